@@ -1,0 +1,20 @@
+# Shared by scripts/test and scripts/trovex: installs the Debian packages the
+# build needs when any is missing, without asking anything.
+trovex_packages="g++ cmake make libncurses-dev libgtest-dev libbenchmark-dev python3"
+
+trovex_install_missing() {
+  local missing=""
+  for p in $trovex_packages; do
+    dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"
+  done
+  [ -z "$missing" ] && return 0
+  echo "Installing missing packages:$missing" >&2
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -q >&2 </dev/null
+  # shellcheck disable=SC2086
+  $sudo apt-get install -y -q $missing >&2 </dev/null
+}
+
+trovex_jobs() { nproc 2>/dev/null || echo 2; }

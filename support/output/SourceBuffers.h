@@ -1,0 +1,82 @@
+// The registry of loaded texts and the located diagnostics that point into
+// them.
+//
+// Every text the program may point into is registered once; positions are
+// plain pointers (SourcePos) into registered texts and stay valid as long as
+// the registry lives. Entries are never removed. Line-feed offsets of a text
+// are collected on its first line-number lookup and kept.
+#pragma once
+
+#include "support/system/TextBuffer.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace trovex {
+
+class OutStream;
+
+// A pointer to a byte of a registered text, or just after its last byte;
+// null means no position.
+using SourcePos = const char *;
+
+// A range [start, end) of registered text.
+struct SourceSpan {
+  SourcePos start = nullptr;
+  SourcePos end = nullptr;
+};
+
+enum class DiagSeverity { Error = 0, Warning = 1, Remark = 2, Note = 3 };
+
+// A fully rendered diagnostic, independent of the registry once made.
+struct DiagMessage {
+  const class SourceBuffers *sourceBuffers = nullptr;
+  SourcePos position = nullptr;
+  std::string fileName;
+  int32_t line = 0;    // 1-based; 0 without a position
+  int32_t column = -1; // 0-based; -1 without a position
+  DiagSeverity kind = DiagSeverity::Error;
+  std::string message;
+  std::string lineText;
+  std::vector<std::pair<uint32_t, uint32_t>> ranges;
+};
+
+class SourceBuffers {
+public:
+  SourceBuffers();
+  ~SourceBuffers();
+  SourceBuffers(const SourceBuffers &) = delete;
+  SourceBuffers &operator=(const SourceBuffers &) = delete;
+
+  // Takes ownership of a text; returns its 1-based identifier.
+  unsigned addBuffer(std::unique_ptr<TextBuffer> text);
+  // The text of a valid identifier.
+  const TextBuffer &bufferAt(unsigned id) const;
+  unsigned bufferCount() const;
+  // The first text containing position (its end counts), or 0.
+  unsigned findBuffer(SourcePos position) const;
+  // 1-based line of position in text id.
+  unsigned lineNumber(unsigned id, SourcePos position) const;
+  // 1-based (line, column); id 0 finds the text with findBuffer.
+  std::pair<unsigned, unsigned> lineAndColumn(SourcePos position,
+                                              unsigned id = 0) const;
+  DiagMessage makeDiagnostic(SourcePos position, DiagSeverity kind,
+                             std::string_view message,
+                             const std::vector<SourceSpan> &spans = {}) const;
+  // makeDiagnostic, then render to standard error.
+  void printDiagnostic(SourcePos position, DiagSeverity kind,
+                       std::string_view message,
+                       const std::vector<SourceSpan> &spans = {}) const;
+  // Writes a diagnostic: header, colored label, message, line, caret line.
+  static void render(const DiagMessage &diagnostic, OutStream &stream);
+
+private:
+  struct Entry;
+  std::vector<std::unique_ptr<Entry>> entries_;
+};
+
+} // namespace trovex
