@@ -1,0 +1,55 @@
+// One record per reported fact of a match attempt, kept for the annotated
+// input dump.
+//
+// A record holds line and column numbers only: it keeps no pointer into the
+// input, so it stays valid whatever happens to the text later. The pattern
+// location points into the check file or an implicit-pattern buffer.
+#pragma once
+
+#include "check/DirectiveType.h"
+#include "support/output/SourceBuffers.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace trovex {
+
+// What a record says about a match attempt. The numeric values are fixed:
+// the dump's markers are keyed by them.
+enum class MatchKind : uint32_t {
+  ExpectedFound = 0,    // a good match of an expected pattern
+  ExcludedFound = 1,    // a match of an excluded pattern (an error)
+  WrongLine = 2,        // an expected match on the wrong line (an error)
+  Discarded = 3,        // a DAG match dropped for overlapping its group
+  ErrorAfterMatch = 4,  // an error found while completing a found match
+  ExcludedNotFound = 5, // no match of an excluded pattern (success)
+  ExpectedNotFound = 6, // no match of an expected pattern (an error)
+  InvalidPattern = 7,   // the pattern proved invalid at match time
+  FuzzyCandidate = 8,   // the text most likely meant by a failed pattern
+};
+
+// One reported fact: the pattern's type and location, the kind, the input
+// range as 1-based line/column pairs (end exclusive) and an optional note.
+struct MatchDiag {
+  DirectiveType directiveType;
+  SourcePos patternLocation = nullptr;
+  MatchKind kind = MatchKind::ExpectedFound;
+  uint32_t startLine = 0;
+  uint32_t startColumn = 0;
+  uint32_t endLine = 0;
+  uint32_t endColumn = 0;
+  std::string note;
+
+  MatchDiag() = default;
+  // Computes the line and column numbers of [start, end) through the
+  // registry, each position looked up in whichever text holds it.
+  MatchDiag(const SourceBuffers &sourceBuffers, const DirectiveType &type,
+            SourcePos location, MatchKind matchKind, SourcePos start,
+            SourcePos end, std::string noteText = {});
+};
+
+// The record list owned by the entry point; the index is temporal order.
+using MatchDiagList = std::vector<MatchDiag>;
+
+} // namespace trovex
