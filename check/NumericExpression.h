@@ -1,0 +1,172 @@
+// Numeric variables, expression trees and the parser of numeric blocks
+// ("[[#...]]" contents, numeric -D definitions, and the legacy "@LINE+n").
+//
+// NumericVariable records are owned by the VariableTable for the whole run;
+// trees and expressions point at them without owning. Node texts and
+// variable names are views into registered buffers (check file or the
+// "Global defines" buffer). Every parse error is one located diagnostic.
+#pragma once
+
+#include "check/NumberFormat.h"
+#include "support/errors/ErrorValue.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace trovex {
+
+class SourceBuffers;
+class VariableTable;
+
+// One numeric variable; a plain record owned by the VariableTable.
+struct NumericVariable {
+  std::string_view name;      // as written, "$" or "@" marker included
+  NumberFormat implicitFormat; // how values are matched and printed
+  std::optional<NumberValue> value;
+  std::optional<std::string_view> matchedText; // input text of the value
+  std::optional<uint64_t> definitionLine;      // line of the defining directive
+};
+
+// A node of an expression tree. Nodes own their children; text is the
+// source the node stands for, used only in messages.
+class ExprNode {
+public:
+  explicit ExprNode(std::string_view text) : text_(text) {}
+  virtual ~ExprNode();
+  ExprNode(const ExprNode &) = delete;
+  ExprNode &operator=(const ExprNode &) = delete;
+
+  // The node's value; fails with UndefinedVariableError or
+  // NumericOverflowError (several joined in one group, left first).
+  virtual Result<NumberValue> evaluate() const = 0;
+  // The format the node imposes; Unspecified for literals.
+  virtual Result<NumberFormat>
+  implicitFormat(const SourceBuffers &sourceBuffers) const = 0;
+
+  std::string_view text() const { return text_; }
+
+private:
+  std::string_view text_;
+};
+
+// An integer literal.
+class LiteralNode final : public ExprNode {
+public:
+  LiteralNode(std::string_view text, NumberValue value)
+      : ExprNode(text), value_(value) {}
+  Result<NumberValue> evaluate() const override { return value_; }
+  Result<NumberFormat> implicitFormat(const SourceBuffers &) const override {
+    return NumberFormat{};
+  }
+  NumberValue value() const { return value_; }
+
+private:
+  NumberValue value_;
+};
+
+// A use of a numeric variable; its text is the variable's name.
+class VariableUseNode final : public ExprNode {
+public:
+  explicit VariableUseNode(const NumericVariable &variable)
+      : ExprNode(variable.name), variable_(&variable) {}
+  Result<NumberValue> evaluate() const override;
+  Result<NumberFormat> implicitFormat(const SourceBuffers &) const override {
+    return variable_->implicitFormat;
+  }
+  const NumericVariable &variable() const { return *variable_; }
+
+private:
+  const NumericVariable *variable_;
+};
+
+// One of the six arithmetic functions of NumberFormat.h.
+using ArithmeticFunction = Result<NumberValue> (*)(NumberValue, NumberValue);
+
+// A binary operator or a two-argument call: both give this node.
+class OperationNode final : public ExprNode {
+public:
+  OperationNode(std::string_view text, ArithmeticFunction operation,
+                std::unique_ptr<ExprNode> left,
+                std::unique_ptr<ExprNode> right)
+      : ExprNode(text), operation_(operation), left_(std::move(left)),
+        right_(std::move(right)) {}
+  // Evaluates both children always, then applies the operation.
+  Result<NumberValue> evaluate() const override;
+  // combineFormats of the two children.
+  Result<NumberFormat>
+  implicitFormat(const SourceBuffers &sourceBuffers) const override;
+
+  ArithmeticFunction operation() const { return operation_; }
+  const ExprNode &left() const { return *left_; }
+  const ExprNode &right() const { return *right_; }
+
+private:
+  ArithmeticFunction operation_;
+  std::unique_ptr<ExprNode> left_;
+  std::unique_ptr<ExprNode> right_;
+};
+
+// The result of parsing one numeric block: an optional tree and the format
+// in which its value (or a defined variable) is written; the format is
+// never Unspecified after parsing.
+class NumericExpression {
+public:
+  NumericExpression(std::unique_ptr<ExprNode> ast, NumberFormat format)
+      : ast_(std::move(ast)), format_(format) {}
+  NumericExpression(NumericExpression &&) = default;
+  NumericExpression &operator=(NumericExpression &&) = default;
+
+  // Null for a pure definition such as "VAR:".
+  const ExprNode *ast() const { return ast_.get(); }
+  NumberFormat format() const { return format_; }
+
+private:
+  std::unique_ptr<ExprNode> ast_;
+  NumberFormat format_;
+};
+
+// What an operand position accepts.
+enum class OperandRule : uint8_t {
+  LineVariableOnly = 0,   // a variable name only (legacy "@LINE+n", left)
+  DecimalLiteralOnly = 1, // an unsigned decimal literal (legacy, right)
+  AnyOperand = 2,
+};
+
+// Parses a numeric block. text is the block content inside a registered
+// buffer; definedVariable is set to null on entry and, on success, to the
+// variable the block defines (not yet entered under its name: the caller
+// does that once the block is accepted). lineNumber is the directive's line
+// (none for command-line definitions). Uses of unknown names create
+// unsigned-decimal variables in variables. Fails with one located
+// diagnostic error (or a grouped error from format combination); nothing
+// is printed here.
+Result<NumericExpression>
+parseNumericBlock(std::string_view text, NumericVariable *&definedVariable,
+                  bool lineOffsetMode, std::optional<uint64_t> lineNumber,
+                  VariableTable &variables, const SourceBuffers &sourceBuffers);
+
+// A use of a numeric variable named name (from parseVariableName): finds or
+// creates the variable and returns a VariableUseNode for it.
+Result<std::unique_ptr<ExprNode>>
+useNumericVariable(std::string_view name, bool isPseudo,
+                   std::optional<uint64_t> lineNumber, VariableTable &variables,
+                   const SourceBuffers &sourceBuffers);
+
+// Defines the variable named in definitionText (leading blanks already
+// skipped) with format: reuses an existing variable of an agreeing format,
+// otherwise creates one owned by variables (not entered under its name).
+Result<NumericVariable *>
+defineNumericVariable(std::string_view definitionText, NumberFormat format,
+                      std::optional<uint64_t> lineNumber,
+                      VariableTable &variables,
+                      const SourceBuffers &sourceBuffers);
+
+// A compact one-line dump of a tree for tests and debugging, for instance
+// "add(sub(N,2),16)": operations by function name, variables by name,
+// literals by their value in decimal (with "-" when negative).
+std::string dumpExpression(const ExprNode &node);
+
+} // namespace trovex
