@@ -3,8 +3,11 @@
 // A RegexMatcher owns one compiled expression; it never throws: an invalid
 // pattern is reported through isCompiled and matches nothing. The pattern
 // text need not outlive construction. Group slices are views into the text
-// that was matched.
+// that was matched. A "{" that cannot start a repetition count (outside a
+// bracket expression, not escaped, not followed by a digit) matches itself.
 #pragma once
+
+#include "support/text/EditDistance.h"
 
 #include <string>
 #include <string_view>
@@ -45,10 +48,5 @@ private:
 
 // text with each of ()^$|*+?.[]\{} and NUL preceded by a backslash.
 std::string escapeRegex(std::string_view text);
-
-// Levenshtein distance; with a non-zero maxDistance, returns maxDistance + 1
-// as soon as a whole row exceeds it.
-unsigned EditDistance(std::string_view from, std::string_view to,
-                      unsigned maxDistance = 0);
 
 } // namespace trovex

@@ -1,0 +1,178 @@
+// RegexMatcher over the system's POSIX regular-expression functions.
+//
+// The pattern is compiled from a NUL-terminated rewritten copy (this system
+// library has no pattern-end flag); the copy is dropped after compiling.
+// Subject texts are matched in place through REG_STARTEND, so they need no
+// terminator; group slices point into the caller's text.
+#include "support/text/RegexMatcher.h"
+
+#include <regex.h>
+
+#include <cstring>
+#include <memory>
+
+namespace trovex {
+
+struct RegexMatcher::Compiled {
+  regex_t regex;
+};
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Copies a bracket expression starting at pattern[i] == '[' to out and
+// returns the index just past it (or the end of pattern when unterminated).
+// Inside brackets a backslash is an ordinary character, a leading "]" (after
+// an optional "^") is a member, and "[:", "[." and "[=" open forms that end
+// at ":]", ".]" and "=]".
+size_t copyBracketExpression(std::string_view pattern, size_t i,
+                             std::string &out) {
+  const size_t size = pattern.size();
+  out += pattern[i++];
+  if (i < size && pattern[i] == '^')
+    out += pattern[i++];
+  if (i < size && pattern[i] == ']')
+    out += pattern[i++];
+  while (i < size) {
+    const char c = pattern[i];
+    if (c == ']') {
+      out += c;
+      return i + 1;
+    }
+    if (c == '[' && i + 1 < size &&
+        (pattern[i + 1] == ':' || pattern[i + 1] == '.' ||
+         pattern[i + 1] == '=')) {
+      const char close[] = {pattern[i + 1], ']'};
+      const size_t end = pattern.find(std::string_view(close, 2), i + 2);
+      const size_t stop = end == std::string_view::npos ? size : end + 2;
+      out.append(pattern.substr(i, stop - i));
+      i = stop;
+      continue;
+    }
+    out += c;
+    ++i;
+  }
+  return i;
+}
+
+// The pattern with every "{" that cannot open a repetition count escaped, so
+// that it matches a literal brace. Check files commonly write "{{{.*}}}" to
+// match a text in braces; the regex block is then "{.*", which this engine
+// would otherwise reject. A "{" followed by a digit is left to the engine.
+std::string escapeLiteralBraces(std::string_view pattern) {
+  std::string out;
+  out.reserve(pattern.size() + 8);
+  const size_t size = pattern.size();
+  size_t i = 0;
+  while (i < size) {
+    const char c = pattern[i];
+    if (c == '\\') {
+      out += c;
+      if (i + 1 < size)
+        out += pattern[i + 1];
+      i += 2;
+    } else if (c == '[') {
+      i = copyBracketExpression(pattern, i, out);
+    } else if (c == '{') {
+      if (!(i + 1 < size && isDigit(pattern[i + 1])))
+        out += '\\';
+      out += c;
+      ++i;
+    } else {
+      out += c;
+      ++i;
+    }
+  }
+  return out;
+}
+
+} // namespace
+
+RegexMatcher::RegexMatcher(std::string_view pattern, unsigned flags)
+    : compiled_(new Compiled()), status_(0) {
+  std::memset(&compiled_->regex, 0, sizeof(compiled_->regex));
+  int engineFlags = REG_EXTENDED;
+  if (flags & CaseInsensitive)
+    engineFlags |= REG_ICASE;
+  if (flags & NewlineSensitive)
+    engineFlags |= REG_NEWLINE;
+  // The rewritten copy is NUL-terminated; a NUL inside the pattern would end
+  // it early, which no pattern of this program contains.
+  const std::string source = escapeLiteralBraces(pattern);
+  status_ = regcomp(&compiled_->regex, source.c_str(), engineFlags);
+}
+
+RegexMatcher::~RegexMatcher() {
+  if (status_ == 0)
+    regfree(&compiled_->regex);
+  delete compiled_;
+}
+
+bool RegexMatcher::isCompiled(std::string &errorText) const {
+  if (status_ == 0)
+    return true;
+  const size_t needed = regerror(status_, &compiled_->regex, nullptr, 0);
+  errorText.assign(needed > 0 ? needed - 1 : 0, '\0');
+  // The string's own terminator slot receives the engine's final NUL.
+  regerror(status_, &compiled_->regex, errorText.data(), needed);
+  return false;
+}
+
+unsigned RegexMatcher::groupCount() const {
+  return unsigned(compiled_->regex.re_nsub);
+}
+
+bool RegexMatcher::match(std::string_view text,
+                         std::vector<std::string_view> *groups) const {
+  if (status_ != 0)
+    return false;
+
+  constexpr size_t kLocalSlots = 8;
+  const size_t slotCount = groups ? compiled_->regex.re_nsub + 1 : 0;
+  regmatch_t localSlots[kLocalSlots];
+  std::unique_ptr<regmatch_t[]> heapSlots;
+  regmatch_t *slots = localSlots;
+  if (slotCount > kLocalSlots) {
+    heapSlots.reset(new regmatch_t[slotCount]);
+    slots = heapSlots.get();
+  }
+
+  // An empty view may have no storage; the engine still needs an address,
+  // and an empty match must come out with a non-null start.
+  const char *base = text.data() ? text.data() : "";
+  slots[0].rm_so = 0;
+  slots[0].rm_eo = regoff_t(text.size());
+  const int result =
+      regexec(&compiled_->regex, base, slotCount, slots, REG_STARTEND);
+  if (result != 0)
+    return false;
+
+  if (groups) {
+    groups->clear();
+    groups->reserve(slotCount);
+    for (size_t i = 0; i < slotCount; ++i) {
+      if (slots[i].rm_so == -1)
+        groups->emplace_back();
+      else
+        groups->emplace_back(base + slots[i].rm_so,
+                             size_t(slots[i].rm_eo - slots[i].rm_so));
+    }
+  }
+  return true;
+}
+
+std::string escapeRegex(std::string_view text) {
+  static constexpr std::string_view kSpecial = "()^$|*+?.[]\\{}";
+  std::string out;
+  out.reserve(text.size() * 2);
+  for (const char c : text) {
+    // NUL counts as special: the set is a NUL-terminated character set.
+    if (c == '\0' || kSpecial.find(c) != std::string_view::npos)
+      out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+} // namespace trovex

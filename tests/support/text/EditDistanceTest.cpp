@@ -1,0 +1,111 @@
+// Tests of EditDistance against a naive full-matrix reference.
+#include "support/text/EditDistance.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+// Counts allocations made through the global operator new while armed.
+bool gCounting = false;
+size_t gAllocations = 0;
+} // namespace
+
+void *operator new(size_t size) {
+  if (gCounting)
+    ++gAllocations;
+  if (void *p = std::malloc(size ? size : 1))
+    return p;
+  throw std::bad_alloc();
+}
+void *operator new[](size_t size) { return operator new(size); }
+void operator delete(void *p) noexcept { std::free(p); }
+void operator delete[](void *p) noexcept { std::free(p); }
+void operator delete(void *p, size_t) noexcept { std::free(p); }
+void operator delete[](void *p, size_t) noexcept { std::free(p); }
+
+namespace trovex {
+namespace {
+
+unsigned naiveDistance(const std::string &a, const std::string &b) {
+  std::vector<std::vector<unsigned>> d(a.size() + 1,
+                                       std::vector<unsigned>(b.size() + 1));
+  for (size_t i = 0; i <= a.size(); ++i)
+    d[i][0] = unsigned(i);
+  for (size_t j = 0; j <= b.size(); ++j)
+    d[0][j] = unsigned(j);
+  for (size_t i = 1; i <= a.size(); ++i)
+    for (size_t j = 1; j <= b.size(); ++j)
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1,
+                          d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0u : 1u)});
+  return d[a.size()][b.size()];
+}
+
+TEST(EditDistanceTest, KnownValues) {
+  EXPECT_EQ(EditDistance("", ""), 0u);
+  EXPECT_EQ(EditDistance("", "abc"), 3u);
+  EXPECT_EQ(EditDistance("abc", ""), 3u);
+  EXPECT_EQ(EditDistance("flaw", "lawn"), 2u);
+  EXPECT_EQ(EditDistance("Abc", "abc"), 1u);
+  EXPECT_EQ(EditDistance("abcdef", "uvwxyz"), 6u);
+  EXPECT_EQ(EditDistance("abcdef", "uvwxyz", 0), 6u);
+}
+
+TEST(EditDistanceTest, LimitReturnsLimitPlusOne) {
+  EXPECT_EQ(EditDistance("abcdef", "uvwxyz", 2), 3u);
+  EXPECT_EQ(EditDistance("abcdef", "uvwxyz", 6), 6u);
+  EXPECT_EQ(EditDistance("abc", "", 2), 3u);
+  EXPECT_EQ(EditDistance("abcdefgh", "", 2), 3u);
+  EXPECT_EQ(EditDistance("flaw", "lawn", 2), 2u);
+}
+
+// The limit is tested on whole rows only: a distance that exceeds it only in
+// the last cell of the last row comes back exact, not as limit + 1.
+TEST(EditDistanceTest, LimitIsTestedOnWholeRows) {
+  EXPECT_EQ(EditDistance("a", "abcdefgh", 2), 7u);
+  EXPECT_EQ(EditDistance("aXc", "abc", 1), 1u);
+  EXPECT_EQ(EditDistance("xxab", "ab", 1), 2u);
+}
+
+TEST(EditDistanceTest, AgreesWithNaiveReference) {
+  std::srand(7);
+  for (int round = 0; round < 500; ++round) {
+    std::string a, b;
+    const int la = std::rand() % 12, lb = std::rand() % 70;
+    for (int i = 0; i < la; ++i)
+      a += char('a' + std::rand() % 3);
+    for (int i = 0; i < lb; ++i)
+      b += char('a' + std::rand() % 3);
+    SCOPED_TRACE(a + " / " + b);
+    const unsigned expected = naiveDistance(a, b);
+    EXPECT_EQ(EditDistance(a, b), expected);
+    const unsigned limit = 1 + unsigned(std::rand() % 6);
+    const unsigned bounded = EditDistance(a, b, limit);
+    if (expected <= limit)
+      EXPECT_EQ(bounded, expected);
+    else
+      EXPECT_TRUE(bounded == limit + 1 || bounded == expected) << bounded;
+  }
+}
+
+TEST(EditDistanceTest, LongTargetsAllocateShortOnesDoNot) {
+  const std::string from = "abc";
+  const std::string to63(63, 'x'), to64(64, 'x');
+  gAllocations = 0;
+  gCounting = true;
+  const unsigned d63 = EditDistance(from, to63);
+  const size_t after63 = gAllocations;
+  const unsigned d64 = EditDistance(from, to64);
+  gCounting = false;
+  EXPECT_EQ(d63, 63u);
+  EXPECT_EQ(d64, 64u);
+  EXPECT_EQ(after63, 0u);
+  EXPECT_EQ(gAllocations, 1u);
+}
+
+} // namespace
+} // namespace trovex

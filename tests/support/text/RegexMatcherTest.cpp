@@ -1,0 +1,167 @@
+// Tests of RegexMatcher and escapeRegex: compiling, groups, flags, slices
+// of larger buffers, and the literal-brace rule.
+#include "support/text/RegexMatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace trovex {
+namespace {
+
+TEST(RegexMatcherTest, MatchesWithinExactlyTheSlice) {
+  const char buffer[] = "foobar";
+  RegexMatcher regex("o$");
+  ASSERT_TRUE(regex.isCompiled());
+  EXPECT_TRUE(regex.match(std::string_view(buffer, 3)));
+  EXPECT_FALSE(regex.match(std::string_view(buffer, 4)));
+  RegexMatcher bar("bar");
+  EXPECT_FALSE(bar.match(std::string_view(buffer, 5)));
+  EXPECT_TRUE(bar.match(std::string_view(buffer, 6)));
+}
+
+TEST(RegexMatcherTest, NewlineSensitiveAnchors) {
+  const std::string text = "abc\nfoo\nxyz";
+  EXPECT_TRUE(RegexMatcher("^foo$", NewlineSensitive).match(text));
+  EXPECT_FALSE(RegexMatcher("^foo$").match(text));
+  // Dot and negated lists skip newlines only with the flag.
+  EXPECT_TRUE(RegexMatcher("c.f").match(text));
+  EXPECT_FALSE(RegexMatcher("c.f", NewlineSensitive).match(text));
+  EXPECT_FALSE(RegexMatcher("c[^x]f", NewlineSensitive).match(text));
+}
+
+TEST(RegexMatcherTest, CaseInsensitive) {
+  EXPECT_FALSE(RegexMatcher("HeLLo").match("hello"));
+  EXPECT_TRUE(RegexMatcher("HeLLo", CaseInsensitive).match("hello"));
+}
+
+TEST(RegexMatcherTest, InvalidPatternReportsAndNeverMatches) {
+  RegexMatcher regex("(");
+  std::string error;
+  EXPECT_FALSE(regex.isCompiled());
+  EXPECT_FALSE(regex.isCompiled(error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(error.find('\0'), std::string::npos);
+  std::vector<std::string_view> groups = {"untouched"};
+  EXPECT_FALSE(regex.match("(", &groups));
+  EXPECT_FALSE(regex.match(""));
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_EQ(groups[0], "untouched");
+}
+
+TEST(RegexMatcherTest, ValidPatternLeavesErrorTextAlone) {
+  std::string error = "kept";
+  EXPECT_TRUE(RegexMatcher("a+").isCompiled(error));
+  EXPECT_EQ(error, "kept");
+}
+
+TEST(RegexMatcherTest, GroupThatDidNotTakePartIsNullSlice) {
+  RegexMatcher regex("b(x)?c");
+  ASSERT_EQ(regex.groupCount(), 1u);
+  const std::string text = "abc";
+  std::vector<std::string_view> groups;
+  ASSERT_TRUE(regex.match(text, &groups));
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_EQ(groups[0], "bc");
+  EXPECT_EQ(groups[0].data(), text.data() + 1);
+  EXPECT_EQ(groups[1].data(), nullptr);
+  EXPECT_EQ(groups[1].size(), 0u);
+}
+
+TEST(RegexMatcherTest, EmptyGroupHasNonNullStart) {
+  RegexMatcher regex("a(x*)b");
+  const std::string text = "ab";
+  std::vector<std::string_view> groups;
+  ASSERT_TRUE(regex.match(text, &groups));
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_EQ(groups[1].data(), text.data() + 1);
+  EXPECT_EQ(groups[1].size(), 0u);
+  // An empty match of an empty view still has a start.
+  std::vector<std::string_view> empty;
+  ASSERT_TRUE(RegexMatcher("x*").match(std::string_view(), &empty));
+  ASSERT_EQ(empty.size(), 1u);
+  EXPECT_NE(empty[0].data(), nullptr);
+}
+
+TEST(RegexMatcherTest, MoreGroupsThanLocalSlots) {
+  RegexMatcher regex("(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)");
+  ASSERT_EQ(regex.groupCount(), 10u);
+  std::vector<std::string_view> groups;
+  ASSERT_TRUE(regex.match("xxabcdefghijyy", &groups));
+  ASSERT_EQ(groups.size(), 11u);
+  EXPECT_EQ(groups[0], "abcdefghij");
+  for (size_t i = 1; i <= 10; ++i)
+    EXPECT_EQ(groups[i], std::string(1, char('a' + i - 1)));
+}
+
+TEST(RegexMatcherTest, GroupsReplacedOnMatch) {
+  std::vector<std::string_view> groups = {"old", "old", "old"};
+  ASSERT_TRUE(RegexMatcher("(o)k").match("ok", &groups));
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_EQ(groups[1], "o");
+}
+
+// A "{" that cannot start a repetition count is an ordinary character.
+TEST(RegexMatcherTest, LiteralBraceRule) {
+  struct Case {
+    const char *pattern;
+    const char *text;
+    bool compiles;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"{.*", "{x", true, true},
+      {"{.*", "x", true, false},
+      {"a{1}b", "ab", true, true},
+      {"a{1}b", "a{1}b", true, false},
+      {"a{2,3}", "aa", true, true},
+      {"a{,2}", "a{,2}", true, true},
+      {"a{,2}", "aa", true, false},
+      {"x{}", "x{}", true, true},
+      {"[{]", "{", true, true},
+      {"[]{]x", "{x", true, true},
+      {"[^]{]", "{", true, false},
+      {"[[:alpha:]{]", "{", true, true},
+      {"\\{", "{", true, true},
+      {"\\{1}", "{1}", true, true},
+      {"{{1}", "{", true, true},
+      {"attributes #0 = {.* noreturn .*}", "attributes #0 = { cold noreturn }",
+       true, true},
+      {"{ i64, i16 }", "{ i64, i16 }", true, true},
+      {"{", "{", true, true},
+      {"{1}", "", false, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.pattern);
+    RegexMatcher regex(c.pattern);
+    EXPECT_EQ(regex.isCompiled(), c.compiles);
+    EXPECT_EQ(regex.match(c.text), c.matches);
+  }
+}
+
+TEST(RegexMatcherTest, LiteralBraceRuleKeepsGroupCount) {
+  EXPECT_EQ(RegexMatcher("({)(x{2})[(]\\(").groupCount(), 2u);
+}
+
+TEST(EscapeRegexTest, Cases) {
+  EXPECT_EQ(escapeRegex("a.b*c"), "a\\.b\\*c");
+  EXPECT_EQ(escapeRegex("x{1}"), "x\\{1\\}");
+  EXPECT_EQ(escapeRegex("plain -/,= text"), "plain -/,= text");
+  EXPECT_EQ(escapeRegex("()^$|*+?.[]\\{}"),
+            "\\(\\)\\^\\$\\|\\*\\+\\?\\.\\[\\]\\\\\\{\\}");
+  EXPECT_EQ(escapeRegex(std::string_view("a\0b", 3)),
+            std::string("a\\\0b", 4));
+  EXPECT_EQ(escapeRegex(""), "");
+}
+
+TEST(EscapeRegexTest, EscapedTextMatchesItself) {
+  const std::string text = "a+b (c) [d] {e} ^$|?.\\*";
+  RegexMatcher regex("^" + escapeRegex(text) + "$");
+  ASSERT_TRUE(regex.isCompiled());
+  EXPECT_TRUE(regex.match(text));
+  EXPECT_FALSE(regex.match("aab (c) [d] {e} ^$|?.\\*"));
+}
+
+} // namespace
+} // namespace trovex
