@@ -1,0 +1,274 @@
+// The registry of loaded texts, line lookup and located diagnostics.
+//
+// Entries own their texts and are never removed, so positions (pointers into
+// the texts) stay valid for the registry's life. The line-feed table of a
+// text is built lazily in the narrowest offset width its length allows.
+#include "support/output/SourceBuffers.h"
+
+#include "support/output/OutStream.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <variant>
+
+namespace trovex {
+
+namespace {
+
+// Offsets of every line feed of a text, in the narrowest width that holds
+// every offset of that text.
+using NewlineTable =
+    std::variant<std::monostate, std::vector<uint8_t>, std::vector<uint16_t>,
+                 std::vector<uint32_t>, std::vector<uint64_t>>;
+
+template <typename T>
+std::vector<T> collectNewlines(const char *start, const char *end) {
+  std::vector<T> offsets;
+  for (const char *p = start; p != end; ++p)
+    if (*p == '\n')
+      offsets.push_back(T(p - start));
+  return offsets;
+}
+
+// Whether c ends a line for the purpose of columns and line texts.
+inline bool isLineBreak(char c) { return c == '\n' || c == '\r'; }
+
+bool lessAddress(const char *a, const char *b) {
+  return reinterpret_cast<uintptr_t>(a) < reinterpret_cast<uintptr_t>(b);
+}
+
+struct SeverityStyle {
+  const char *label;
+  TermColor color;
+};
+
+// Indexed by DiagSeverity.
+constexpr SeverityStyle kSeverityStyles[] = {
+    {"error: ", TermColor::Red},
+    {"warning: ", TermColor::Magenta},
+    {"remark: ", TermColor::Blue},
+    {"note: ", TermColor::Black},
+};
+static_assert(int(DiagSeverity::Note) == 3, "kSeverityStyles follows DiagSeverity");
+
+constexpr unsigned kTabStop = 8;
+
+// Writes a line with tabs expanded to the next multiple of the tab stop.
+void writeExpanded(OutStream &stream, std::string_view line) {
+  size_t column = 0;
+  for (char c : line) {
+    if (c == '\t') {
+      do {
+        stream << ' ';
+        ++column;
+      } while (column % kTabStop != 0);
+    } else {
+      stream << c;
+      ++column;
+    }
+  }
+  stream << '\n';
+}
+
+} // namespace
+
+struct SourceBuffers::Entry {
+  std::unique_ptr<TextBuffer> text;
+  mutable NewlineTable newlines;
+
+  const NewlineTable &table() const {
+    if (std::holds_alternative<std::monostate>(newlines)) {
+      const char *start = text->start(), *end = text->end();
+      uint64_t size = uint64_t(end - start);
+      if (size < (uint64_t(1) << 8))
+        newlines = collectNewlines<uint8_t>(start, end);
+      else if (size < (uint64_t(1) << 16))
+        newlines = collectNewlines<uint16_t>(start, end);
+      else if (size < (uint64_t(1) << 32))
+        newlines = collectNewlines<uint32_t>(start, end);
+      else
+        newlines = collectNewlines<uint64_t>(start, end);
+    }
+    return newlines;
+  }
+};
+
+SourceBuffers::SourceBuffers() = default;
+SourceBuffers::~SourceBuffers() = default;
+
+unsigned SourceBuffers::addBuffer(std::unique_ptr<TextBuffer> text) {
+  auto entry = std::make_unique<Entry>();
+  entry->text = std::move(text);
+  entries_.push_back(std::move(entry));
+  return unsigned(entries_.size());
+}
+
+const TextBuffer &SourceBuffers::bufferAt(unsigned id) const {
+  return *entries_[id - 1]->text;
+}
+
+unsigned SourceBuffers::bufferCount() const { return unsigned(entries_.size()); }
+
+unsigned SourceBuffers::findBuffer(SourcePos position) const {
+  if (position == nullptr)
+    return 0;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    const TextBuffer &text = *entries_[i]->text;
+    if (!lessAddress(position, text.start()) &&
+        !lessAddress(text.end(), position))
+      return unsigned(i + 1);
+  }
+  return 0;
+}
+
+unsigned SourceBuffers::lineNumber(unsigned id, SourcePos position) const {
+  const Entry &entry = *entries_[id - 1];
+  uint64_t offset = uint64_t(position - entry.text->start());
+  return std::visit(
+      [offset](const auto &offsets) -> unsigned {
+        if constexpr (std::is_same_v<std::decay_t<decltype(offsets)>,
+                                     std::monostate>) {
+          return 1;
+        } else {
+          // Line feeds before the position; one at the position ends the
+          // position's own line.
+          auto first = std::lower_bound(
+              offsets.begin(), offsets.end(), offset,
+              [](auto entryOffset, uint64_t value) {
+                return uint64_t(entryOffset) < value;
+              });
+          return unsigned(1 + (first - offsets.begin()));
+        }
+      },
+      entry.table());
+}
+
+std::pair<unsigned, unsigned>
+SourceBuffers::lineAndColumn(SourcePos position, unsigned id) const {
+  if (id == 0)
+    id = findBuffer(position);
+  if (id == 0)
+    return {0, 0};
+  const char *start = bufferAt(id).start();
+  const char *lineStart = position;
+  while (lineStart != start && !isLineBreak(lineStart[-1]))
+    --lineStart;
+  return {lineNumber(id, position), unsigned(position - lineStart) + 1};
+}
+
+DiagMessage SourceBuffers::makeDiagnostic(
+    SourcePos position, DiagSeverity kind, std::string_view message,
+    const std::vector<SourceSpan> &spans) const {
+  DiagMessage diagnostic;
+  diagnostic.sourceBuffers = this;
+  diagnostic.position = position;
+  diagnostic.kind = kind;
+  diagnostic.message = std::string(message);
+
+  unsigned id = findBuffer(position);
+  if (id == 0) {
+    // No position (or one outside every registered text).
+    diagnostic.fileName = "<unknown>";
+    diagnostic.line = 0;
+    diagnostic.column = -1;
+    return diagnostic;
+  }
+
+  const TextBuffer &text = bufferAt(id);
+  diagnostic.fileName = std::string(text.name());
+
+  const char *lineStart = position;
+  while (lineStart != text.start() && !isLineBreak(lineStart[-1]))
+    --lineStart;
+  const char *lineEnd = position;
+  while (lineEnd != text.end() && !isLineBreak(*lineEnd))
+    ++lineEnd;
+  diagnostic.lineText.assign(lineStart, lineEnd);
+
+  for (const SourceSpan &span : spans) {
+    if (span.start == nullptr || lessAddress(lineEnd, span.start) ||
+        lessAddress(span.end, lineStart))
+      continue;
+    const char *from = lessAddress(span.start, lineStart) ? lineStart
+                                                          : span.start;
+    const char *to = lessAddress(lineEnd, span.end) ? lineEnd : span.end;
+    diagnostic.ranges.emplace_back(uint32_t(from - lineStart),
+                                   uint32_t(to - lineStart));
+  }
+
+  diagnostic.line = int32_t(lineNumber(id, position));
+  diagnostic.column = int32_t(position - lineStart);
+  return diagnostic;
+}
+
+void SourceBuffers::printDiagnostic(
+    SourcePos position, DiagSeverity kind, std::string_view message,
+    const std::vector<SourceSpan> &spans) const {
+  render(makeDiagnostic(position, kind, message, spans), standardError());
+}
+
+void SourceBuffers::render(const DiagMessage &diagnostic, OutStream &stream) {
+  {
+    ColorScope bold(stream, TermColor::SavedColor, true);
+    if (!diagnostic.fileName.empty()) {
+      if (diagnostic.fileName == "-")
+        stream << "<stdin>";
+      else
+        stream << diagnostic.fileName;
+      if (diagnostic.line != -1) {
+        stream << ':' << diagnostic.line;
+        if (diagnostic.column != -1)
+          stream << ':' << (diagnostic.column + 1);
+      }
+      stream << ": ";
+    }
+  }
+
+  const SeverityStyle &style = kSeverityStyles[int(diagnostic.kind)];
+  {
+    ColorScope label(stream, style.color, true);
+    stream << style.label;
+  }
+  {
+    ColorScope bold(stream, TermColor::SavedColor, true);
+    stream << diagnostic.message << '\n';
+  }
+
+  if (diagnostic.line == -1 || diagnostic.column == -1)
+    return;
+
+  const std::string &line = diagnostic.lineText;
+  if (std::any_of(line.begin(), line.end(),
+                  [](char c) { return (unsigned char)c >= 128; })) {
+    writeExpanded(stream, line);
+    return;
+  }
+
+  std::string caret(line.size() + 1, ' ');
+  for (const auto &[from, to] : diagnostic.ranges) {
+    size_t stop = std::min<size_t>(to, caret.size());
+    for (size_t i = from; i < stop; ++i)
+      caret[i] = '~';
+  }
+  caret[std::min<size_t>(size_t(diagnostic.column), line.size())] = '^';
+  caret.erase(caret.find_last_not_of(' ') + 1);
+
+  writeExpanded(stream, line);
+
+  ColorScope green(stream, TermColor::Green, true);
+  size_t column = 0;
+  for (size_t i = 0; i < caret.size(); ++i) {
+    if (i < line.size() && line[i] == '\t') {
+      do {
+        stream << caret[i];
+        ++column;
+      } while (column % kTabStop != 0);
+    } else {
+      stream << caret[i];
+      ++column;
+    }
+  }
+  stream << '\n';
+}
+
+} // namespace trovex
