@@ -21,7 +21,7 @@
 namespace trovex {
 
 struct CheckOptions;
-class NumericVariable;
+struct NumericVariable;
 class OutStream;
 class Substitution;
 class VariableTable;
@@ -37,8 +37,8 @@ struct NumericVarDef {
 class CheckPattern {
 public:
   // All fields other than these three start empty.
-  CheckPattern(DirectiveType type, VariableTable &variables,
-               std::optional<uint64_t> lineNumber = std::nullopt);
+  CheckPattern(DirectiveType patternType, VariableTable &variableTable,
+               std::optional<uint64_t> line = std::nullopt);
 
   // Parses patternText (a view into a registered buffer) into this pattern.
   // prefix is used only in messages; options gives strictWhitespace,

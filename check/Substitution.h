@@ -21,9 +21,9 @@ class VariableTable;
 // One value to insert into CheckPattern::regexText.
 class Substitution {
 public:
-  Substitution(VariableTable &variables, std::string_view fromText,
-               size_t insertIndex)
-      : variables(variables), fromText(fromText), insertIndex(insertIndex) {}
+  Substitution(VariableTable &variableTable, std::string_view text,
+               size_t index)
+      : variables(variableTable), fromText(text), insertIndex(index) {}
   virtual ~Substitution();
   Substitution(const Substitution &) = delete;
   Substitution &operator=(const Substitution &) = delete;
@@ -52,9 +52,8 @@ public:
 // The value of a numeric expression, written in the expression's format.
 class NumericSubstitution final : public Substitution {
 public:
-  NumericSubstitution(VariableTable &variables, std::string_view fromText,
-                      std::unique_ptr<NumericExpression> expression,
-                      size_t insertIndex);
+  NumericSubstitution(VariableTable &variableTable, std::string_view text,
+                      std::unique_ptr<NumericExpression> value, size_t index);
   ~NumericSubstitution() override;
   // Fails when evaluation fails (undefined variable, overflow).
   Result<std::string> substitutedText() const override;

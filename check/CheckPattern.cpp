@@ -1,0 +1,389 @@
+// Parsing of pattern texts into fixed strings or assembled POSIX extended
+// expressions with capture groups and substitutions.
+//
+// Every diagnostic points into the pattern text, which lies in a registered
+// buffer; names kept in the maps are views into that text. Substitutions and
+// numeric variables are handed to the VariableTable, which owns them.
+#include "check/CheckPattern.h"
+
+#include "check/CheckOptions.h"
+#include "check/NumberFormat.h"
+#include "check/NumericExpression.h"
+#include "check/Substitution.h"
+#include "check/VariableName.h"
+#include "check/VariableTable.h"
+#include "support/output/OutStream.h"
+#include "support/text/RegexMatcher.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace trovex {
+
+namespace {
+
+// The state of one parsePatternText call.
+class PatternParser {
+public:
+  PatternParser(CheckPattern &pattern, const SourceBuffers &sourceBuffers,
+                OutStream &diagnostics)
+      : pattern_(pattern), sourceBuffers_(sourceBuffers),
+        diagnostics_(diagnostics) {}
+
+  // Consumes text piece by piece into the pattern's expression. Returns
+  // true on failure.
+  [[nodiscard]] bool parsePieces(std::string_view text);
+
+private:
+  void report(SourcePos position, std::string_view message) {
+    SourceBuffers::render(
+        sourceBuffers_.makeDiagnostic(position, DiagSeverity::Error, message),
+        diagnostics_);
+  }
+  void printError(ErrorValue error) {
+    printErrors(std::move(error), diagnostics_, "");
+  }
+
+  // Validates piece on its own, appends it unchanged and counts its groups.
+  // position is where a failure is reported. Returns true on failure.
+  [[nodiscard]] bool addRegexChunk(std::string_view piece, SourcePos position);
+  // The offset in content of the "]]" that ends a block, or npos when the
+  // text holds none. A lone "]" at depth 0 ends the program.
+  size_t findBlockEnd(std::string_view content);
+  // Handles the block whose content lies between "[[" and "]]". Returns true
+  // on failure.
+  [[nodiscard]] bool parseBlock(std::string_view content);
+
+  CheckPattern &pattern_;
+  const SourceBuffers &sourceBuffers_;
+  OutStream &diagnostics_;
+  unsigned nextGroup_ = 1;
+};
+
+bool PatternParser::addRegexChunk(std::string_view piece, SourcePos position) {
+  RegexMatcher matcher(piece, NoRegexFlags);
+  std::string errorText;
+  if (!matcher.isCompiled(errorText)) {
+    report(position, "invalid regex: " + errorText);
+    return true;
+  }
+  pattern_.regexText += piece;
+  nextGroup_ += matcher.groupCount();
+  return false;
+}
+
+size_t PatternParser::findBlockEnd(std::string_view content) {
+  // Bracket depth lets a block hold bracket expressions such as [a-z].
+  unsigned depth = 0;
+  for (size_t i = 0; i < content.size(); ++i) {
+    if (depth == 0 && content.substr(i, 2) == "]]")
+      return i;
+    char c = content[i];
+    if (c == '\\') {
+      ++i; // step over the escaped character
+    } else if (c == '[') {
+      ++depth;
+    } else if (c == ']') {
+      if (depth == 0) {
+        report(content.data() + i,
+               "missing closing \"]\" for regex variable");
+        diagnostics_.flush();
+        std::exit(1);
+      }
+      --depth;
+    }
+  }
+  return std::string_view::npos;
+}
+
+bool PatternParser::parseBlock(std::string_view content) {
+  CheckPattern &p = pattern_;
+  VariableTable &variables = *p.variables;
+  size_t start = p.regexText.size();
+  size_t insertIndex = start;
+  bool substitute = false;
+  bool defines = false;
+  bool isNumeric = content.starts_with("#");
+  bool lineOffsetMode = false;
+  std::string_view blockText = isNumeric ? content.substr(1) : content;
+  // The part that goes into the expression: a view of the pattern text for
+  // string definitions, or the matching expression of a numeric format.
+  std::string_view expression;
+  std::string ownedExpression;
+  SourcePos expressionPos = blockText.data();
+  std::string_view name;
+
+  if (!isNumeric) {
+    size_t colon = content.find(':');
+    std::string_view namePart = content.substr(0, colon);
+    size_t blank = namePart.find_first_of(" \t");
+    if (blank != std::string_view::npos) {
+      report(namePart.data() + blank, "unexpected whitespace");
+      return true;
+    }
+    std::string_view cursor = content;
+    Result<VariableName> parsed = parseVariableName(cursor, sourceBuffers_);
+    if (!parsed) {
+      printError(parsed.takeError());
+      return true;
+    }
+    name = parsed->name;
+    if (colon == std::string_view::npos) {
+      if (parsed->isPseudo) {
+        // The older line-offset form, such as [[@LINE+1]].
+        isNumeric = true;
+        lineOffsetMode = true;
+      } else if (!cursor.empty()) {
+        report(name.data(), "invalid name in string variable use");
+        return true;
+      } else {
+        substitute = true;
+      }
+    } else {
+      if (parsed->isPseudo || name.size() != colon) {
+        report(name.data(), "invalid name in string variable definition");
+        return true;
+      }
+      if (variables.findNumericVariable(name)) {
+        report(name.data(), "numeric variable with name '" + std::string(name) +
+                                "' already exists");
+        return true;
+      }
+      p.regexText += '(';
+      p.stringVarDefs[name] = nextGroup_;
+      variables.recordStringVariable(name);
+      ++nextGroup_;
+      defines = true;
+      expression = content.substr(colon + 1);
+      expressionPos = expression.data();
+    }
+  }
+
+  std::unique_ptr<NumericExpression> numeric;
+  if (isNumeric) {
+    NumericVariable *defined = nullptr;
+    Result<NumericExpression> parsed =
+        parseNumericBlock(blockText, defined, lineOffsetMode, p.lineNumber,
+                          variables, sourceBuffers_);
+    if (!parsed) {
+      printError(parsed.takeError());
+      return true;
+    }
+    numeric = std::make_unique<NumericExpression>(std::move(parsed.value()));
+    substitute = numeric->ast() != nullptr;
+    if (!substitute) {
+      // A pure definition captures any number written in its format.
+      Result<std::string> regex = matchRegex(numeric->format());
+      if (!regex) {
+        printError(regex.takeError());
+        return true;
+      }
+      ownedExpression = std::move(regex.value());
+      expression = ownedExpression;
+    }
+    if (defined) {
+      p.regexText += '(';
+      p.numericVarDefs[defined->name] = NumericVarDef{defined, nextGroup_};
+      variables.enterNumericVariable(*defined);
+      ++nextGroup_;
+      defines = true;
+      insertIndex = start + 1;
+    }
+  }
+
+  if (!expression.empty() && addRegexChunk(expression, expressionPos))
+    return true;
+  if (defines)
+    p.regexText += ')';
+  if (!substitute)
+    return false;
+
+  if (isNumeric) {
+    Substitution &added =
+        variables.addSubstitution(std::make_unique<NumericSubstitution>(
+            variables, blockText, std::move(numeric), insertIndex));
+    p.substitutions.push_back(&added);
+    return false;
+  }
+  auto earlier = p.stringVarDefs.find(name);
+  if (earlier != p.stringVarDefs.end()) {
+    // Defined earlier in this same pattern: refer to its group directly.
+    unsigned group = earlier->second;
+    if (group < 1 || group > 9) {
+      report(name.data(), "Can't back-reference more than 9 variables");
+      return true;
+    }
+    p.regexText += '\\';
+    p.regexText += char('0' + group);
+    return false;
+  }
+  Substitution &added = variables.addSubstitution(
+      std::make_unique<StringSubstitution>(variables, name, insertIndex));
+  p.substitutions.push_back(&added);
+  return false;
+}
+
+bool PatternParser::parsePieces(std::string_view text) {
+  while (!text.empty()) {
+    if (text.starts_with("{{")) {
+      size_t end = text.find("}}", 2);
+      if (end == std::string_view::npos) {
+        report(text.data(), "found start of regex string with no end '}}'");
+        return true;
+      }
+      // A group of its own keeps an alternation inside the block.
+      pattern_.regexText += '(';
+      ++nextGroup_;
+      std::string_view piece = text.substr(2, end - 2);
+      if (addRegexChunk(piece, piece.data()))
+        return true;
+      pattern_.regexText += ')';
+      text.remove_prefix(end + 2);
+      continue;
+    }
+    if (text.starts_with("[[")) {
+      std::string_view content = text.substr(2);
+      size_t end = findBlockEnd(content);
+      if (end == std::string_view::npos) {
+        report(text.data(), "Invalid substitution block, no ]] found");
+        return true;
+      }
+      if (parseBlock(content.substr(0, end)))
+        return true;
+      text = content.substr(end + 2);
+      continue;
+    }
+    size_t literalEnd = std::min(text.find("{{"), text.find("[["));
+    std::string_view literal = text.substr(0, literalEnd);
+    pattern_.regexText += escapeRegex(literal);
+    text.remove_prefix(literal.size());
+  }
+  return false;
+}
+
+} // namespace
+
+CheckPattern::CheckPattern(DirectiveType patternType,
+                           VariableTable &variableTable,
+                           std::optional<uint64_t> line)
+    : variables(&variableTable), type(patternType), lineNumber(line) {}
+
+bool CheckPattern::parsePatternText(std::string_view patternText,
+                                    std::string_view prefix,
+                                    const SourceBuffers &sourceBuffers,
+                                    const CheckOptions &options,
+                                    OutStream *diagnostics) {
+  OutStream &stream = diagnostics ? *diagnostics : standardError();
+  auto report = [&](SourcePos position, const std::string &message) {
+    SourceBuffers::render(
+        sourceBuffers.makeDiagnostic(position, DiagSeverity::Error, message),
+        stream);
+  };
+
+  location = patternText.data();
+  ignoreCase = options.ignoreCase;
+  bool strict = options.strictWhitespace;
+  if (!(strict && options.matchFullLines)) {
+    while (!patternText.empty() &&
+           (patternText.back() == ' ' || patternText.back() == '\t'))
+      patternText.remove_suffix(1);
+  }
+
+  if (patternText.empty()) {
+    if (type.kind == DirectiveKind::Empty) {
+      regexText = "(\n$)";
+      return false;
+    }
+    report(patternText.data(), "found empty check string with prefix '" +
+                                   std::string(prefix) + ":'");
+    return true;
+  }
+  if (type.kind == DirectiveKind::Empty) {
+    report(patternText.data(),
+           "found non-empty check string for empty check with prefix '" +
+               std::string(prefix) + ":'");
+    return true;
+  }
+  if (type.isLiteral()) {
+    fixedString = patternText;
+    return false;
+  }
+
+  bool anchored = false;
+  if (options.matchFullLines && type.kind != DirectiveKind::Not) {
+    regexText = strict ? "^" : "^ *";
+    anchored = true;
+  } else if (patternText.size() < 2 ||
+             (patternText.find("{{") == std::string_view::npos &&
+              patternText.find("[[") == std::string_view::npos)) {
+    fixedString = patternText;
+    return false;
+  }
+
+  PatternParser parser(*this, sourceBuffers, stream);
+  if (parser.parsePieces(patternText))
+    return true;
+  if (anchored)
+    regexText += strict ? "$" : " *$";
+  return false;
+}
+
+std::string CheckPattern::debugDump() const {
+  // Only line feeds and tabs are made visible; everything else is raw so
+  // that expected expressions read as written.
+  auto visible = [](std::string_view text) {
+    std::string out;
+    for (char c : text) {
+      if (c == '\n')
+        out += "\\n";
+      else if (c == '\t')
+        out += "\\t";
+      else
+        out += c;
+    }
+    return out;
+  };
+  std::string dump;
+  if (!fixedString.empty())
+    return "fixed \"" + visible(fixedString) + "\"";
+  dump = "regex \"" + visible(regexText) + "\"";
+  if (!substitutions.empty()) {
+    dump += " subs=[";
+    for (size_t i = 0; i < substitutions.size(); ++i) {
+      const Substitution *s = substitutions[i];
+      if (i)
+        dump += ',';
+      dump += dynamic_cast<const NumericSubstitution *>(s) ? "N:" : "S:";
+      dump += std::string(s->fromText) + "@" + std::to_string(s->insertIndex);
+    }
+    dump += ']';
+  }
+  if (!stringVarDefs.empty()) {
+    dump += " str={";
+    bool first = true;
+    for (const auto &[name, group] : stringVarDefs) {
+      if (!first)
+        dump += ',';
+      first = false;
+      dump += std::string(name) + ":" + std::to_string(group);
+    }
+    dump += '}';
+  }
+  if (!numericVarDefs.empty()) {
+    std::map<std::string_view, unsigned> sorted;
+    for (const auto &[name, def] : numericVarDefs)
+      sorted[name] = def.group;
+    dump += " num={";
+    bool first = true;
+    for (const auto &[name, group] : sorted) {
+      if (!first)
+        dump += ',';
+      first = false;
+      dump += std::string(name) + ":" + std::to_string(group);
+    }
+    dump += '}';
+  }
+  return dump;
+}
+
+} // namespace trovex

@@ -1,0 +1,185 @@
+// Reading the check file: the directive loop that turns the normalized
+// check text into the engine's ordered list of CheckDirective records.
+//
+// Prefixes, locations and pattern texts are views into the check-file buffer
+// or into the "command line" buffers registered here for implicit patterns;
+// the registry keeps all of them alive for the run.
+#include "check/CheckEngine.h"
+
+#include "check/CheckPrefixes.h"
+#include "check/VariableTable.h"
+#include "support/errors/ErrorValue.h"
+#include "support/output/OutStream.h"
+#include "support/output/SourceBuffers.h"
+#include "support/system/TextBuffer.h"
+
+#include <set>
+#include <string>
+
+namespace trovex {
+
+namespace {
+
+// Length of "-implicit-check-not='", after which the pattern text starts.
+constexpr size_t kImplicitTextOffset = 21;
+
+} // namespace
+
+bool CheckEngine::readDirectives(SourceBuffers &sourceBuffers,
+                                 std::string_view text,
+                                 const RegexMatcher &prefixRegex,
+                                 ImplicitBufferRange *implicitBufferRange) {
+  OutStream &errors = diagnosticStream();
+  auto report = [&](SourcePos position, const std::string &message) {
+    SourceBuffers::render(
+        sourceBuffers.makeDiagnostic(position, DiagSeverity::Error, message),
+        errors);
+  };
+
+  if (implicitBufferRange)
+    *implicitBufferRange = ImplicitBufferRange{};
+
+  if (ErrorValue error =
+          variables_->defineGlobalVariables(options_.globalDefines,
+                                            sourceBuffers)) {
+    printErrors(std::move(error), errors, "");
+    return true;
+  }
+  variables_->makeLinePseudoVariable();
+
+  // One buffer per implicit text, so that diagnostics show the option as it
+  // could have been typed with the caret inside the quotes.
+  std::vector<CheckPattern> implicitPatterns;
+  for (std::string_view notText : options_.implicitCheckNot) {
+    std::string optionText =
+        "-implicit-check-not='" + std::string(notText) + "'";
+    unsigned id = sourceBuffers.addBuffer(copyText(optionText, "command line"));
+    if (implicitBufferRange) {
+      if (implicitBufferRange->first == implicitBufferRange->end)
+        implicitBufferRange->first = id;
+      implicitBufferRange->end = id + 1;
+    }
+    implicitPatterns.emplace_back(DirectiveType{DirectiveKind::Not, 1, 0},
+                                  *variables_, std::nullopt);
+    std::string_view patternText = sourceBuffers.bufferAt(id).text().substr(
+        kImplicitTextOffset, notText.size());
+    // A malformed implicit pattern is reported but does not stop reading;
+    // it stays in use as the parser left it.
+    static_cast<void>(implicitPatterns.back().parsePatternText(
+        patternText, "IMPLICIT-CHECK", sourceBuffers, options_, &errors));
+  }
+
+  std::vector<CheckPattern> pendingDagNot = implicitPatterns;
+  std::set<std::string_view> prefixesNotFound(options_.checkPrefixes.begin(),
+                                              options_.checkPrefixes.end());
+  const size_t initialPrefixCount = prefixesNotFound.size();
+  const bool keepBlanks = options_.strictWhitespace && options_.matchFullLines;
+
+  uint64_t lineNumber = 1;
+  std::string_view remaining = text;
+  const char *const textEnd = text.data() + text.size();
+  while (true) {
+    FoundDirective found = findFirstDirective(remaining, prefixRegex,
+                                              lineNumber,
+                                              options_.commentPrefixes);
+    if (found.prefix.empty())
+      break;
+    std::string_view prefix = found.prefix;
+    DirectiveKind kind = found.type.kind;
+    if (kind != DirectiveKind::Comment)
+      prefixesNotFound.erase(prefix);
+
+    // When nothing follows the suffix the file ends there; resume just past
+    // the prefix so that the rest of the line is still taken as the pattern.
+    const char *position = found.afterSuffix.empty()
+                               ? prefix.data() + prefix.size()
+                               : found.afterSuffix.data();
+    if (kind == DirectiveKind::BadCount) {
+      report(position, "invalid count in -COUNT specification on prefix '" +
+                           std::string(prefix) + "'");
+      return true;
+    }
+    if (kind == DirectiveKind::BadNot) {
+      report(position, "unsupported -NOT combo on prefix '" +
+                           std::string(prefix) + "'");
+      return true;
+    }
+    if (!keepBlanks) {
+      while (position != textEnd && (*position == ' ' || *position == '\t'))
+        ++position;
+    }
+    const char *lineEnd = position;
+    while (lineEnd != textEnd && *lineEnd != '\n' && *lineEnd != '\r')
+      ++lineEnd;
+    std::string_view patternText(position, size_t(lineEnd - position));
+    SourcePos location = position;
+    remaining = std::string_view(lineEnd, size_t(textEnd - lineEnd));
+
+    if (kind == DirectiveKind::Comment)
+      continue;
+
+    CheckPattern pattern(found.type, *variables_, lineNumber);
+    if (pattern.parsePatternText(patternText, prefix, sourceBuffers, options_,
+                                 &errors))
+      return true;
+
+    if (kind == DirectiveKind::Label &&
+        pattern.hasVariableUseOrStringDefinition()) {
+      report(prefix.data(), "found '" + std::string(prefix) +
+                                "-LABEL:' with variable definition or use");
+      return true;
+    }
+    if ((kind == DirectiveKind::Next || kind == DirectiveKind::Same ||
+         kind == DirectiveKind::Empty) &&
+        directives_.empty()) {
+      std::string_view word = kind == DirectiveKind::Next   ? "NEXT"
+                              : kind == DirectiveKind::Same ? "SAME"
+                                                            : "EMPTY";
+      report(prefix.data(), "found '" + std::string(prefix) + "-" +
+                                std::string(word) + "' without previous '" +
+                                std::string(prefix) + ": line");
+      return true;
+    }
+    if (kind == DirectiveKind::Not || kind == DirectiveKind::Dag) {
+      pendingDagNot.push_back(std::move(pattern));
+      continue;
+    }
+    directives_.push_back(
+        CheckDirective{std::move(pattern), prefix, location,
+                       std::move(pendingDagNot)});
+    pendingDagNot = implicitPatterns;
+  }
+
+  bool someUsed = prefixesNotFound.size() < initialPrefixCount;
+  bool accepted =
+      (someUsed &&
+       (options_.allowUnusedPrefixes || prefixesNotFound.empty())) ||
+      (!options_.implicitCheckNot.empty() && options_.defaultCheckPrefixInUse);
+  if (accepted) {
+    if (!pendingDagNot.empty()) {
+      std::string_view eofPrefix = options_.checkPrefixes.empty()
+                                       ? std::string_view()
+                                       : options_.checkPrefixes.front();
+      CheckPattern eofPattern(DirectiveType{DirectiveKind::EndOfFile, 1, 0},
+                              *variables_, lineNumber + 1);
+      directives_.push_back(CheckDirective{std::move(eofPattern), eofPrefix,
+                                           remaining.data(),
+                                           std::move(pendingDagNot)});
+    }
+    return false;
+  }
+
+  errors << "error: no check strings found with prefix"
+         << (prefixesNotFound.size() > 1 ? "es " : " ");
+  bool first = true;
+  for (std::string_view prefix : prefixesNotFound) {
+    if (!first)
+      errors << ", ";
+    first = false;
+    errors << "'" << prefix << ":'";
+  }
+  errors << "\n";
+  return true;
+}
+
+} // namespace trovex

@@ -1,0 +1,36 @@
+// The values that substitutions put into a pattern's expression.
+//
+// String values are views into the input or the "Global defines" buffer and
+// are escaped here; numeric values are written by the number formats.
+#include "check/Substitution.h"
+
+#include "check/NumberFormat.h"
+#include "check/NumericExpression.h"
+#include "check/VariableTable.h"
+#include "support/text/RegexMatcher.h"
+
+namespace trovex {
+
+Substitution::~Substitution() = default;
+StringSubstitution::~StringSubstitution() = default;
+
+Result<std::string> StringSubstitution::substitutedText() const {
+  std::optional<std::string_view> value = variables.stringValue(fromText);
+  if (!value)
+    return makeError<UndefinedVariableError>(fromText);
+  // A captured text must match itself literally.
+  return escapeRegex(*value);
+}
+
+NumericSubstitution::NumericSubstitution(
+    VariableTable &variableTable, std::string_view text,
+    std::unique_ptr<NumericExpression> value, size_t index)
+    : Substitution(variableTable, text, index), expression(std::move(value)) {}
+
+NumericSubstitution::~NumericSubstitution() = default;
+
+Result<std::string> NumericSubstitution::substitutedText() const {
+  return numericSubstitutionText(*expression);
+}
+
+} // namespace trovex
