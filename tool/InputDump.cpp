@@ -1,0 +1,294 @@
+// The annotated input dump: each input line with its number, then one marker
+// line per annotation. A filter and a context width choose the shown lines;
+// hidden stretches longer than three output lines collapse to an ellipsis.
+#include "tool/InputDump.h"
+
+#include "support/output/OutStream.h"
+
+#include <algorithm>
+#include <string>
+
+namespace trovex {
+
+namespace {
+
+// Whether colour changes are wanted on stream, decided the way an automatic
+// colour scope decides, but without writing anything.
+bool dumpColorsOn(OutStream &stream) {
+  switch (colorOptionState()) {
+  case ColorOptionState::On:
+    return true;
+  case ColorOptionState::Off:
+    return false;
+  case ColorOptionState::Unset:
+    break;
+  }
+  return stream.supportsColors();
+}
+
+unsigned decimalDigits(uint64_t value) {
+  unsigned digits = 0;
+  for (; value != 0; value /= 10)
+    ++digits;
+  return digits;
+}
+
+uint64_t countLines(std::string_view input) {
+  uint64_t lines = uint64_t(std::count(input.begin(), input.end(), '\n'));
+  if (!input.empty() && input.back() != '\n')
+    ++lines;
+  return lines;
+}
+
+} // namespace
+
+uint32_t nextFilteredLine(DumpFilter filter, uint32_t line,
+                          const DumpAnnotation *remaining,
+                          const DumpAnnotation *end) {
+  if (filter == DumpFilter::All)
+    return line;
+  for (; remaining != end; ++remaining) {
+    switch (filter) {
+    case DumpFilter::AnnotationFull:
+      return remaining->line;
+    case DumpFilter::Annotation:
+      if (remaining->firstFragment)
+        return remaining->line;
+      break;
+    case DumpFilter::Error:
+      if (remaining->firstFragment && remaining->marker.countsAsError)
+        return remaining->line;
+      break;
+    case DumpFilter::All:
+      break;
+    }
+  }
+  return kNoLine;
+}
+
+void flushElidedLines(OutStream &stream, StringOutStream &elided,
+                      unsigned width) {
+  std::string &text = elided.str();
+  if (text.empty())
+    return;
+  ColorMode mode =
+      elided.colorsEnabled() ? ColorMode::ForceColors : ColorMode::NoColors;
+  if (std::count(text.begin(), text.end(), '\n') > 3) {
+    for (int i = 0; i < 3; ++i) {
+      {
+        ColorScope dots(stream, TermColor::Black, true, false, mode);
+        stream.writeJustified(".", width, Justify::Right);
+      }
+      stream << '\n';
+    }
+  } else {
+    stream << text;
+  }
+  text.clear();
+}
+
+void printAnnotatedInput(OutStream &stream, const CheckOptions &options,
+                         DumpFilter filter, uint32_t context,
+                         std::string_view input,
+                         std::vector<DumpAnnotation> &annotations,
+                         unsigned labelWidth) {
+  stream << "Input was:\n<<<<<<\n";
+
+  std::stable_sort(annotations.begin(), annotations.end(),
+                   [](const DumpAnnotation &a, const DumpAnnotation &b) {
+                     if (a.line != b.line)
+                       return a.line < b.line;
+                     return a.recordIndex < b.recordIndex;
+                   });
+
+  // Three extra columns keep line numbers and labels from lining up.
+  unsigned width =
+      std::max(labelWidth, decimalDigits(countLines(input))) + 3;
+  bool colorsOn = dumpColorsOn(stream);
+  ColorMode mode = colorsOn ? ColorMode::ForceColors : ColorMode::NoColors;
+
+  std::string elidedText;
+  StringOutStream elided(elidedText);
+  if (colorsOn)
+    elided.allowColors(true);
+
+  const DumpAnnotation *next = annotations.data();
+  const DumpAnnotation *end = next + annotations.size();
+  size_t position = 0;
+  uint32_t previousSelected = 0;
+  uint32_t nextSelected = 0;
+  bool highlight = options.verbose && colorsOn;
+  std::vector<const DumpAnnotation *> goodMatches;
+
+  for (uint32_t line = 1; position < input.size() || next != end; ++line) {
+    if (nextSelected < line)
+      nextSelected = nextFilteredLine(filter, line, next, end);
+    if (nextSelected == line)
+      previousSelected = line;
+    bool farAfterPrevious =
+        previousSelected == 0 || line - previousSelected > context;
+    bool farBeforeNext =
+        nextSelected == kNoLine || nextSelected - line > context;
+    OutStream *out = &stream;
+    if (farAfterPrevious && farBeforeNext) {
+      out = &elided;
+    } else {
+      flushElidedLines(stream, elided, width);
+    }
+
+    {
+      ColorScope number(*out, TermColor::Black, true, false, mode);
+      out->writeNumber(int64_t(line), width);
+      *out << ": ";
+    }
+
+    goodMatches.clear();
+    if (highlight)
+      for (const DumpAnnotation *a = next; a != end && a->line == line; ++a)
+        if (a->isGoodMatch)
+          goodMatches.push_back(a);
+
+    // The input text is bold; with -v and colours, everything outside the
+    // good matches gets a cyan background.
+    size_t lineStart = position;
+    {
+      ColorScope text(*out, TermColor::SavedColor, false, false, mode);
+      if (highlight)
+        out->setColor(TermColor::Cyan, true, true);
+      bool inGoodMatch = false;
+      for (uint32_t column = 1; position < input.size(); ++column) {
+        if (highlight) {
+          bool inside = std::any_of(
+              goodMatches.begin(), goodMatches.end(),
+              [column](const DumpAnnotation *a) {
+                return a->startColumn <= column && column < a->endColumn;
+              });
+          if (inside && !inGoodMatch)
+            out->clearColor();
+          else if (!inside && inGoodMatch)
+            out->setColor(TermColor::Cyan, true, true);
+          inGoodMatch = inside;
+        }
+        char byte = input[position++];
+        if (byte == '\n') {
+          *out << ' ';
+          break;
+        }
+        *out << byte;
+      }
+    }
+    *out << '\n';
+    size_t lineWidth = position - lineStart;
+
+    for (; next != end && next->line == line; ++next) {
+      const AnnotationMarker &marker = next->marker;
+      ColorScope markerColor(*out, marker.color, true, false, mode);
+      out->writeJustified(next->label, width, Justify::Left);
+      *out << "  ";
+      uint64_t column = 1;
+      for (; column < next->startColumn; ++column)
+        *out << ' ';
+      *out << marker.symbol;
+      for (++column; column < next->endColumn && column <= lineWidth; ++column)
+        *out << '~';
+      if (!marker.note.empty()) {
+        // Notes start after the input line, so that a later marker on the
+        // same line cannot seem to point at this note.
+        for (; column <= lineWidth; ++column)
+          *out << ' ';
+        *out << ' ' << marker.note;
+      }
+      *out << '\n';
+    }
+  }
+
+  flushElidedLines(stream, elided, width);
+  stream << ">>>>>>\n";
+}
+
+void printDumpHelp(OutStream *target) {
+  OutStream &os = target ? *target : standardOutput();
+  auto marker = [&os](std::string_view text) {
+    ColorScope scope(os, TermColor::SavedColor, true, false,
+                     ColorMode::AutoColors);
+    os << text;
+  };
+  auto colored = [&os](std::string_view text, TermColor color,
+                       bool background = false) {
+    ColorScope scope(os, color, true, background, ColorMode::AutoColors);
+    os << text;
+  };
+
+  os << "The following description was requested by -dump-input=help to\n"
+     << "explain the input dump printed by Trovex.\n"
+     << "\n"
+     << "Related command-line options:\n"
+     << "\n"
+     << "  - -dump-input=<value> enables or disables the input dump\n"
+     << "  - -dump-input-filter=<value> filters the input lines\n"
+     << "  - -dump-input-context=<N> adjusts the context of filtered lines\n"
+     << "  - -v and -vv add more annotations\n"
+     << "  - -color forces colors to be enabled both in the dump and below\n"
+     << "  - -help documents the above options in more detail\n"
+     << "\n"
+     << "These options can also be set via TROVEX_OPTS.  For example, for\n"
+     << "maximum debugging output on failures:\n"
+     << "\n"
+     << "  $ TROVEX_OPTS='-dump-input-filter=all -vv -color' ninja check\n"
+     << "\n"
+     << "Input dump annotation format:\n"
+     << "\n";
+  os << "  - ";
+  marker("L:");
+  os << "     labels line number L of the input file\n"
+     << "           An extra space is added after each input line to represent"
+     << " the\n"
+     << "           newline character\n";
+  os << "  - ";
+  marker("T:L");
+  os << "    labels the only match result for either (1) a pattern of type T"
+     << " from\n"
+     << "           line L of the check file if L is an integer or (2) the"
+     << " I-th implicit\n"
+     << "           pattern if L is \"imp\" followed by an integer "
+     << "I (index origin one)\n";
+  os << "  - ";
+  marker("T:L'N");
+  os << "  labels the Nth match result for such a pattern\n";
+  os << "  - ";
+  marker("^~~");
+  os << "    marks good match (reported if -v)\n";
+  os << "  - ";
+  marker("!~~");
+  os << "    marks bad match, such as:\n"
+     << "           - CHECK-NEXT on same line as previous match (error)\n"
+     << "           - CHECK-NOT found (error)\n"
+     << "           - CHECK-DAG overlapping match (discarded, reported if "
+     << "-vv)\n";
+  os << "  - ";
+  marker("X~~");
+  os << "    marks search range when no match is found, such as:\n"
+     << "           - CHECK-NEXT not found (error)\n"
+     << "           - CHECK-NOT not found (success, reported if -vv)\n"
+     << "           - CHECK-DAG not found after discarded matches (error)\n";
+  os << "  - ";
+  marker("?");
+  os << "      marks fuzzy match when no match is found\n";
+  os << "  - ";
+  marker("...");
+  os << "    indicates elided input lines and annotations, as specified by\n"
+     << "           -dump-input-filter and -dump-input-context\n";
+  os << "  - colors ";
+  colored("success", TermColor::Green);
+  os << ", ";
+  colored("error", TermColor::Red);
+  os << ", ";
+  colored("fuzzy match", TermColor::Magenta);
+  os << ", ";
+  colored("discarded match", TermColor::Cyan);
+  os << ", ";
+  colored("unmatched input", TermColor::Cyan, true);
+  os << '\n';
+}
+
+} // namespace trovex
