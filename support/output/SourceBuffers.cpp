@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 #include <variant>
 
 namespace trovex {
@@ -141,6 +142,18 @@ unsigned SourceBuffers::lineNumber(unsigned id, SourcePos position) const {
         }
       },
       entry.table());
+}
+
+unsigned SourceBuffers::newlineTableWidth(unsigned id) const {
+  return std::visit(
+      [](const auto &offsets) -> unsigned {
+        if constexpr (std::is_same_v<std::decay_t<decltype(offsets)>,
+                                     std::monostate>)
+          return 0;
+        else
+          return unsigned(sizeof(offsets[0]));
+      },
+      entries_[id - 1]->newlines);
 }
 
 std::pair<unsigned, unsigned>

@@ -64,6 +64,9 @@ public:
   // 1-based (line, column); id 0 finds the text with findBuffer.
   std::pair<unsigned, unsigned> lineAndColumn(SourcePos position,
                                               unsigned id = 0) const;
+  // Bytes per entry of text id's line-feed table (1, 2, 4 or 8), or 0 while
+  // the table is not built yet.
+  unsigned newlineTableWidth(unsigned id) const;
   DiagMessage makeDiagnostic(SourcePos position, DiagSeverity kind,
                              std::string_view message,
                              const std::vector<SourceSpan> &spans = {}) const;
