@@ -88,11 +88,11 @@ using ArithmeticFunction = Result<NumberValue> (*)(NumberValue, NumberValue);
 // A binary operator or a two-argument call: both give this node.
 class OperationNode final : public ExprNode {
 public:
-  OperationNode(std::string_view text, ArithmeticFunction operation,
-                std::unique_ptr<ExprNode> left,
-                std::unique_ptr<ExprNode> right)
-      : ExprNode(text), operation_(operation), left_(std::move(left)),
-        right_(std::move(right)) {}
+  OperationNode(std::string_view text, ArithmeticFunction function,
+                std::unique_ptr<ExprNode> leftOperand,
+                std::unique_ptr<ExprNode> rightOperand)
+      : ExprNode(text), operation_(function), left_(std::move(leftOperand)),
+        right_(std::move(rightOperand)) {}
   // Evaluates both children always, then applies the operation.
   Result<NumberValue> evaluate() const override;
   // combineFormats of the two children.
