@@ -190,9 +190,8 @@ void writePad(OutStream &stream, char c, size_t count) {
 
 } // namespace
 
-std::vector<FormatPiece> splitFormatPattern(std::string_view pattern) {
-  std::vector<FormatPiece> pieces;
-  pieces.reserve(2);
+FormatPieces splitFormatPattern(std::string_view pattern) {
+  FormatPieces pieces;
   std::string_view rest = pattern;
   while (!rest.empty()) {
     if (rest.front() != '{') {

@@ -6,6 +6,8 @@
 // practice); text arguments are copied, integers held by value.
 #pragma once
 
+#include "support/errors/SmallArray.h"
+
 #include <concepts>
 #include <cstdint>
 #include <string>
@@ -33,8 +35,11 @@ struct FormatPiece {
   std::string_view options;
 };
 
+// The pieces of one pattern; most patterns have one or two.
+using FormatPieces = SmallArray<FormatPiece, 2>;
+
 // Splits a pattern into its literal and field pieces, in order.
-std::vector<FormatPiece> splitFormatPattern(std::string_view pattern);
+FormatPieces splitFormatPattern(std::string_view pattern);
 
 // One argument of a format: a text or a signed 32-bit integer.
 class FormatArg {
@@ -67,7 +72,7 @@ public:
   std::string str() const;
 
 private:
-  std::vector<FormatPiece> pieces_;
+  FormatPieces pieces_;
   std::vector<FormatArg> args_;
 };
 

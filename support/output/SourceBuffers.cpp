@@ -54,21 +54,24 @@ static_assert(int(DiagSeverity::Note) == 3, "kSeverityStyles follows DiagSeverit
 
 constexpr unsigned kTabStop = 8;
 
-// Writes a line with tabs expanded to the next multiple of the tab stop.
-void writeExpanded(OutStream &stream, std::string_view line) {
-  size_t column = 0;
-  for (char c : line) {
-    if (c == '\t') {
-      do {
-        stream << ' ';
-        ++column;
-      } while (column % kTabStop != 0);
+// Expands line for display: each tab of source becomes copies of the
+// character at the same index of line (a space for the source line itself)
+// up to the next multiple of the tab stop, at least one. Built as one string
+// so an unbuffered stream gets it in one write.
+std::string expandTabs(std::string_view source, std::string_view line) {
+  std::string out;
+  out.reserve(line.size() + 8);
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (i < source.size() && source[i] == '\t') {
+      do
+        out += line[i];
+      while (out.size() % kTabStop != 0);
     } else {
-      stream << c;
-      ++column;
+      out += line[i];
     }
   }
-  stream << '\n';
+  out += '\n';
+  return out;
 }
 
 } // namespace
@@ -221,20 +224,24 @@ void SourceBuffers::printDiagnostic(
 }
 
 void SourceBuffers::render(const DiagMessage &diagnostic, OutStream &stream) {
+  // Pieces are gathered first so that an unbuffered stream gets few writes.
   {
-    ColorScope bold(stream, TermColor::SavedColor, true);
+    std::string header;
     if (!diagnostic.fileName.empty()) {
+      StringOutStream text(header);
       if (diagnostic.fileName == "-")
-        stream << "<stdin>";
+        text << "<stdin>";
       else
-        stream << diagnostic.fileName;
+        text << diagnostic.fileName;
       if (diagnostic.line != -1) {
-        stream << ':' << diagnostic.line;
+        text << ':' << diagnostic.line;
         if (diagnostic.column != -1)
-          stream << ':' << (diagnostic.column + 1);
+          text << ':' << (diagnostic.column + 1);
       }
-      stream << ": ";
+      text << ": ";
     }
+    ColorScope bold(stream, TermColor::SavedColor, true);
+    stream << header;
   }
 
   const SeverityStyle &style = kSeverityStyles[int(diagnostic.kind)];
@@ -244,16 +251,19 @@ void SourceBuffers::render(const DiagMessage &diagnostic, OutStream &stream) {
   }
   {
     ColorScope bold(stream, TermColor::SavedColor, true);
-    stream << diagnostic.message << '\n';
+    stream << diagnostic.message + '\n';
   }
 
   if (diagnostic.line == -1 || diagnostic.column == -1)
     return;
 
   const std::string &line = diagnostic.lineText;
+  // The source line, its tabs shown as spaces.
+  std::string shown(line);
+  std::replace(shown.begin(), shown.end(), '\t', ' ');
   if (std::any_of(line.begin(), line.end(),
                   [](char c) { return (unsigned char)c >= 128; })) {
-    writeExpanded(stream, line);
+    stream << expandTabs(line, shown);
     return;
   }
 
@@ -266,22 +276,10 @@ void SourceBuffers::render(const DiagMessage &diagnostic, OutStream &stream) {
   caret[std::min<size_t>(size_t(diagnostic.column), line.size())] = '^';
   caret.erase(caret.find_last_not_of(' ') + 1);
 
-  writeExpanded(stream, line);
+  stream << expandTabs(line, shown);
 
   ColorScope green(stream, TermColor::Green, true);
-  size_t column = 0;
-  for (size_t i = 0; i < caret.size(); ++i) {
-    if (i < line.size() && line[i] == '\t') {
-      do {
-        stream << caret[i];
-        ++column;
-      } while (column % kTabStop != 0);
-    } else {
-      stream << caret[i];
-      ++column;
-    }
-  }
-  stream << '\n';
+  stream << expandTabs(line, caret);
 }
 
 } // namespace trovex

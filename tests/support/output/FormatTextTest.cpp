@@ -87,7 +87,7 @@ TEST(FormatTextTest, PatternsAndArguments) {
 }
 
 TEST(FormatTextTest, SplitPieces) {
-  std::vector<FormatPiece> pieces = splitFormatPattern("ab{ 1 ,*-7 : x4 }{x}c");
+  FormatPieces pieces = splitFormatPattern("ab{ 1 ,*-7 : x4 }{x}c");
   ASSERT_EQ(pieces.size(), 3u);
   EXPECT_EQ(pieces[0].pieceKind, FormatPiece::LiteralPiece);
   EXPECT_EQ(pieces[0].spec, "ab");
@@ -101,7 +101,7 @@ TEST(FormatTextTest, SplitPieces) {
   EXPECT_EQ(field.options, "x4");
   EXPECT_EQ(pieces[2].spec, "c");
 
-  FormatPiece plain = splitFormatPattern("{3}").at(0);
+  FormatPiece plain = splitFormatPattern("{3}")[0];
   EXPECT_EQ(plain.alignment, FormatPiece::AlignRight);
   EXPECT_EQ(plain.padChar, ' ');
   EXPECT_EQ(plain.width, 0u);
