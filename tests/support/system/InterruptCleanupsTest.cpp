@@ -1,0 +1,55 @@
+// Tests of the registry of temporary files removed on interruption.
+#include "support/system/InterruptCleanups.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace trovex {
+namespace {
+
+std::string makeFile(const std::string &name) {
+  const std::string path = "/tmp/trovex-cleanup-" + std::to_string(getpid()) +
+                           "-" + name;
+  FILE *file = std::fopen(path.c_str(), "w");
+  EXPECT_NE(file, nullptr);
+  std::fclose(file);
+  return path;
+}
+
+bool exists(const std::string &path) { return ::access(path.c_str(), F_OK) == 0; }
+
+TEST(InterruptCleanupsTest, RegisteredFilesAreRemoved) {
+  const std::string kept = makeFile("kept");
+  const std::string removed = makeFile("removed");
+  ASSERT_FALSE(addInterruptCleanupFile(kept.c_str()));
+  ASSERT_FALSE(addInterruptCleanupFile(removed.c_str()));
+  removeInterruptCleanupFile(kept.c_str());
+  runInterruptCleanups();
+  EXPECT_TRUE(exists(kept));
+  EXPECT_FALSE(exists(removed));
+  ::unlink(kept.c_str());
+  // The table is empty again: running twice is harmless.
+  runInterruptCleanups();
+}
+
+TEST(InterruptCleanupsTest, FullTableAndLongPathsAreRefused) {
+  const std::string tooLong(kMaxCleanupPath + 1, 'x');
+  EXPECT_TRUE(addInterruptCleanupFile(tooLong.c_str()));
+  std::vector<std::string> paths;
+  for (size_t i = 0; i < kMaxCleanupFiles; ++i) {
+    paths.push_back("/nonexistent/trovex-" + std::to_string(i));
+    ASSERT_FALSE(addInterruptCleanupFile(paths.back().c_str()));
+  }
+  EXPECT_TRUE(addInterruptCleanupFile("/nonexistent/one-too-many"));
+  for (const std::string &path : paths)
+    removeInterruptCleanupFile(path.c_str());
+  EXPECT_FALSE(addInterruptCleanupFile("/nonexistent/fits-again"));
+  removeInterruptCleanupFile("/nonexistent/fits-again");
+}
+
+} // namespace
+} // namespace trovex
