@@ -48,8 +48,8 @@ public:
   FormatArg(const char *text) : text_(text ? text : ""), isText_(true) {}
   FormatArg(const std::string &text) : text_(text), isText_(true) {}
   template <std::integral T>
-    requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-  FormatArg(T value) : number_(static_cast<int32_t>(value)), isText_(false) {}
+  requires(!std::same_as<T, bool> && !std::same_as<T, char>) FormatArg(T value)
+      : number_(static_cast<int32_t>(value)), isText_(false) {}
 
   // Writes the value as the option text of its field asks.
   void write(OutStream &stream, std::string_view options) const;

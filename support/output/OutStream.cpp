@@ -293,8 +293,8 @@ OutStream &OutStream::writeJustified(std::string_view text, unsigned width,
 OutStream &OutStream::writeNumber(int64_t value, unsigned width) {
   char text[24];
   char *end = text + sizeof(text);
-  char *start = decimalDigits(end, value < 0 ? 0 - uint64_t(value)
-                                             : uint64_t(value));
+  char *start =
+      decimalDigits(end, value < 0 ? 0 - uint64_t(value) : uint64_t(value));
   if (value < 0)
     *--start = '-';
   size_t length = size_t(end - start);
@@ -303,8 +303,8 @@ OutStream &OutStream::writeNumber(int64_t value, unsigned width) {
   return write(start, length);
 }
 
-OutStream &OutStream::writeHexNumber(uint64_t value, unsigned width,
-                                     bool upper, bool prefix) {
+OutStream &OutStream::writeHexNumber(uint64_t value, unsigned width, bool upper,
+                                     bool prefix) {
   width = std::min(width, 128u);
   char text[20];
   char *end = text + sizeof(text);

@@ -50,7 +50,8 @@ constexpr SeverityStyle kSeverityStyles[] = {
     {"remark: ", TermColor::Blue},
     {"note: ", TermColor::Black},
 };
-static_assert(int(DiagSeverity::Note) == 3, "kSeverityStyles follows DiagSeverity");
+static_assert(int(DiagSeverity::Note) == 3,
+              "kSeverityStyles follows DiagSeverity");
 
 constexpr unsigned kTabStop = 8;
 
@@ -111,7 +112,9 @@ const TextBuffer &SourceBuffers::bufferAt(unsigned id) const {
   return *entries_[id - 1]->text;
 }
 
-unsigned SourceBuffers::bufferCount() const { return unsigned(entries_.size()); }
+unsigned SourceBuffers::bufferCount() const {
+  return unsigned(entries_.size());
+}
 
 unsigned SourceBuffers::findBuffer(SourcePos position) const {
   if (position == nullptr)
@@ -136,11 +139,10 @@ unsigned SourceBuffers::lineNumber(unsigned id, SourcePos position) const {
         } else {
           // Line feeds before the position; one at the position ends the
           // position's own line.
-          auto first = std::lower_bound(
-              offsets.begin(), offsets.end(), offset,
-              [](auto entryOffset, uint64_t value) {
-                return uint64_t(entryOffset) < value;
-              });
+          auto first = std::lower_bound(offsets.begin(), offsets.end(), offset,
+                                        [](auto entryOffset, uint64_t value) {
+                                          return uint64_t(entryOffset) < value;
+                                        });
           return unsigned(1 + (first - offsets.begin()));
         }
       },
@@ -159,8 +161,8 @@ unsigned SourceBuffers::newlineTableWidth(unsigned id) const {
       entries_[id - 1]->newlines);
 }
 
-std::pair<unsigned, unsigned>
-SourceBuffers::lineAndColumn(SourcePos position, unsigned id) const {
+std::pair<unsigned, unsigned> SourceBuffers::lineAndColumn(SourcePos position,
+                                                           unsigned id) const {
   if (id == 0)
     id = findBuffer(position);
   if (id == 0)
@@ -172,9 +174,10 @@ SourceBuffers::lineAndColumn(SourcePos position, unsigned id) const {
   return {lineNumber(id, position), unsigned(position - lineStart) + 1};
 }
 
-DiagMessage SourceBuffers::makeDiagnostic(
-    SourcePos position, DiagSeverity kind, std::string_view message,
-    const std::vector<SourceSpan> &spans) const {
+DiagMessage
+SourceBuffers::makeDiagnostic(SourcePos position, DiagSeverity kind,
+                              std::string_view message,
+                              const std::vector<SourceSpan> &spans) const {
   DiagMessage diagnostic;
   diagnostic.sourceBuffers = this;
   diagnostic.position = position;
@@ -205,8 +208,8 @@ DiagMessage SourceBuffers::makeDiagnostic(
     if (span.start == nullptr || lessAddress(lineEnd, span.start) ||
         lessAddress(span.end, lineStart))
       continue;
-    const char *from = lessAddress(span.start, lineStart) ? lineStart
-                                                          : span.start;
+    const char *from =
+        lessAddress(span.start, lineStart) ? lineStart : span.start;
     const char *to = lessAddress(lineEnd, span.end) ? lineEnd : span.end;
     diagnostic.ranges.emplace_back(uint32_t(from - lineStart),
                                    uint32_t(to - lineStart));

@@ -131,12 +131,9 @@ TEST(OutStreamTest, HexNumbers) {
     const char *expected;
   };
   const Case cases[] = {
-      {255, 6, false, true, "0x00ff"},
-      {255, 0, true, false, "FF"},
-      {0, 0, false, false, "0"},
-      {0, 0, false, true, "0x0"},
-      {0xABC, 2, true, true, "0xABC"},
-      {1, 5, false, false, "00001"},
+      {255, 6, false, true, "0x00ff"}, {255, 0, true, false, "FF"},
+      {0, 0, false, false, "0"},       {0, 0, false, true, "0x0"},
+      {0xABC, 2, true, true, "0xABC"}, {1, 5, false, false, "00001"},
   };
   for (const Case &c : cases)
     EXPECT_EQ(writeWith([&](OutStream &s) {
@@ -145,8 +142,9 @@ TEST(OutStreamTest, HexNumbers) {
               c.expected)
         << c.value << " width " << c.width;
   // The width is capped at 128 characters.
-  EXPECT_EQ(writeWith([](OutStream &s) { s.writeHexNumber(1, 500, false, true); }),
-            "0x" + std::string(125, '0') + "1");
+  EXPECT_EQ(
+      writeWith([](OutStream &s) { s.writeHexNumber(1, 500, false, true); }),
+      "0x" + std::string(125, '0') + "1");
 }
 
 TEST(OutStreamTest, Justification) {
@@ -156,12 +154,9 @@ TEST(OutStreamTest, Justification) {
     const char *expected;
   };
   const Case cases[] = {
-      {9, Justify::Left, "hello    "},
-      {9, Justify::Right, "    hello"},
-      {9, Justify::Center, "  hello  "},
-      {8, Justify::Center, " hello  "},
-      {3, Justify::Center, "hello"},
-      {5, Justify::Right, "hello"},
+      {9, Justify::Left, "hello    "},   {9, Justify::Right, "    hello"},
+      {9, Justify::Center, "  hello  "}, {8, Justify::Center, " hello  "},
+      {3, Justify::Center, "hello"},     {5, Justify::Right, "hello"},
   };
   for (const Case &c : cases)
     EXPECT_EQ(writeWith([&](OutStream &s) {
@@ -171,7 +166,10 @@ TEST(OutStreamTest, Justification) {
 }
 
 TEST(OutStreamTest, Escapes) {
-  EXPECT_EQ(writeWith([](OutStream &s) { s.writeWithEscapes("\t\xff" "a"); }),
+  EXPECT_EQ(writeWith([](OutStream &s) {
+              s.writeWithEscapes("\t\xff"
+                                 "a");
+            }),
             "\\t\\377a");
   EXPECT_EQ(writeWith([](OutStream &s) {
               s.writeWithEscapes(std::string_view("\\\n\"~\x01\0\x7f", 7));
@@ -182,8 +180,9 @@ TEST(OutStreamTest, Escapes) {
 TEST(OutStreamTest, FormatFitsOrRetries) {
   EXPECT_EQ(writeWith([](OutStream &s) { s.format("%d-%s", 7, "x"); }), "7-x");
   std::string longText(1000, 'q');
-  EXPECT_EQ(writeWith([&](OutStream &s) { s.format("<%s>", longText.c_str()); }),
-            "<" + longText + ">");
+  EXPECT_EQ(
+      writeWith([&](OutStream &s) { s.format("<%s>", longText.c_str()); }),
+      "<" + longText + ">");
 
   // Direct formatting into the buffer, and the retry when it does not fit.
   RecordingStream stream(64);
@@ -191,7 +190,9 @@ TEST(OutStreamTest, FormatFitsOrRetries) {
   stream.format("%05d", 42);
   stream.format("%s", longText.c_str());
   stream.flush();
-  EXPECT_EQ(stream.delivered, "0123456789" "00042" + longText);
+  EXPECT_EQ(stream.delivered, "0123456789"
+                              "00042" +
+                                  longText);
 }
 
 TEST(OutStreamTest, ColorEscapesOnlyWhenEnabled) {

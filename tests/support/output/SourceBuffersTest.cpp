@@ -70,8 +70,8 @@ TEST(SourceBuffersTest, TableWidthFollowsLength) {
     for (size_t i = 9; i < c.size; i += 10)
       text[i] = '\n';
     OneText t(text);
-    for (size_t offset : {size_t(0), size_t(9), size_t(10), size_t(254),
-                          c.size}) {
+    for (size_t offset :
+         {size_t(0), size_t(9), size_t(10), size_t(254), c.size}) {
       EXPECT_EQ(t.buffers.lineNumber(t.id, t.pos(offset)), 1 + offset / 10)
           << c.size << " at " << offset;
     }
@@ -96,9 +96,9 @@ TEST(SourceBuffersTest, DiagnosticFields) {
   SourcePos at = t.pos(8); // 'e' of "second"
   DiagMessage d = t.buffers.makeDiagnostic(
       at, DiagSeverity::Warning, "msg",
-      {{t.pos(0), t.pos(9)},   // starts on the line before: clipped
-       {nullptr, nullptr},     // no range
-       {t.pos(15), t.pos(40)}, // runs past the line end: clipped
+      {{t.pos(0), t.pos(9)},     // starts on the line before: clipped
+       {nullptr, nullptr},       // no range
+       {t.pos(15), t.pos(40)},   // runs past the line end: clipped
        {t.pos(21), t.pos(23)}}); // on the next line: dropped
   EXPECT_EQ(d.sourceBuffers, &t.buffers);
   EXPECT_EQ(d.position, at);
@@ -111,8 +111,8 @@ TEST(SourceBuffersTest, DiagnosticFields) {
   using R = std::pair<uint32_t, uint32_t>;
   EXPECT_EQ(d.ranges, (std::vector<R>{{0, 3}, {9, 13}}));
 
-  DiagMessage none = t.buffers.makeDiagnostic(nullptr, DiagSeverity::Error,
-                                              "lost");
+  DiagMessage none =
+      t.buffers.makeDiagnostic(nullptr, DiagSeverity::Error, "lost");
   EXPECT_EQ(none.fileName, "<unknown>");
   EXPECT_EQ(none.line, 0);
   EXPECT_EQ(none.column, -1);
@@ -129,17 +129,36 @@ TEST(SourceBuffersTest, RenderLayouts) {
     std::string expected;
   };
   const Case cases[] = {
-      {"plain", "abc defg\n", 4, {}, "f.txt:1:5: error: msg\nabc defg\n    ^\n"},
+      {"plain",
+       "abc defg\n",
+       4,
+       {},
+       "f.txt:1:5: error: msg\nabc defg\n    ^\n"},
       {"empty line", "a\n\nb", 2, {}, "f.txt:2:1: error: msg\n\n^\n"},
-      {"range around caret", "abcdefg", 3, {{2, 5}},
+      {"range around caret",
+       "abcdefg",
+       3,
+       {{2, 5}},
        "f.txt:1:4: error: msg\nabcdefg\n  ~^~\n"},
-      {"tab before caret", "\tx", 0, {},
+      {"tab before caret",
+       "\tx",
+       0,
+       {},
        "f.txt:1:1: error: msg\n        x\n^^^^^^^^\n"},
-      {"tab inside range", "a\tbc", 3, {{0, 3}},
+      {"tab inside range",
+       "a\tbc",
+       3,
+       {{0, 3}},
        "f.txt:1:4: error: msg\na       bc\n~~~~~~~~~^\n"},
-      {"caret after line end", "ab\n", 2, {{1, 9}},
+      {"caret after line end",
+       "ab\n",
+       2,
+       {{1, 9}},
        "f.txt:1:3: error: msg\nab\n ~^\n"},
-      {"non-ASCII line", "x\xc3\xa9\ty\n", 1, {},
+      {"non-ASCII line",
+       "x\xc3\xa9\ty\n",
+       1,
+       {},
        "f.txt:1:2: error: msg\nx\xc3\xa9     y\n"},
   };
   for (const Case &c : cases) {
@@ -147,9 +166,8 @@ TEST(SourceBuffersTest, RenderLayouts) {
     std::vector<SourceSpan> spans;
     for (auto [from, to] : c.spans)
       spans.push_back({t.pos(from), t.pos(std::min(to, c.text.size()))});
-    EXPECT_EQ(rendered(t.buffers.makeDiagnostic(t.pos(c.position),
-                                                DiagSeverity::Error, "msg",
-                                                spans)),
+    EXPECT_EQ(rendered(t.buffers.makeDiagnostic(
+                  t.pos(c.position), DiagSeverity::Error, "msg", spans)),
               c.expected)
         << c.name;
   }
