@@ -1,0 +1,157 @@
+// DAG groups: each pattern of a group is searched from the group start and
+// placed where it overlaps no earlier match of the group (searching again
+// after an overlapped range); NOT patterns written before a group guard the
+// text up to the group's earliest match.
+#include "match/NotDagChecks.h"
+
+#include "check/CheckDirective.h"
+#include "check/CheckOptions.h"
+#include "match/Diagnostics.h"
+#include "match/MatchReport.h"
+#include "match/PatternMatcher.h"
+#include "match/Verifier.h"
+
+#include <algorithm>
+#include <iterator>
+#include <optional>
+
+namespace trovex {
+
+namespace {
+
+// An accepted DAG match, as offsets into the search slice (end exclusive).
+struct OffsetRange {
+  size_t start = 0;
+  size_t end = 0;
+};
+
+std::string_view after(std::string_view slice, size_t offset) {
+  return slice.substr(std::min(offset, slice.size()));
+}
+
+} // namespace
+
+bool verifyNotPatterns(const CheckDirective &directive,
+                       const SourceBuffers &sourceBuffers,
+                       OutStream &diagnostics, std::string_view slice,
+                       const PendingNotList &pendingNots,
+                       const CheckOptions &options, MatchDiagList *records) {
+  bool anyFound = false;
+  for (const CheckPattern *pattern : pendingNots) {
+    MatchResult result = matchPattern(*pattern, slice, sourceBuffers);
+    if (consumeReported(reportResult(false, sourceBuffers, diagnostics,
+                                     directive.prefix, pattern->location,
+                                     *pattern, 1, slice, std::move(result),
+                                     options, records)))
+      anyFound = true;
+  }
+  return anyFound;
+}
+
+size_t matchDagNotPatterns(const CheckDirective &directive,
+                           const SourceBuffers &sourceBuffers,
+                           OutStream &diagnostics, std::string_view slice,
+                           PendingNotList &pendingNots,
+                           const CheckOptions &options,
+                           MatchDiagList *records) {
+  const std::vector<CheckPattern> &patterns = directive.dagNotPatterns;
+  if (patterns.empty())
+    return 0;
+
+  size_t groupStart = 0;
+  std::vector<OffsetRange> ranges; // sorted by start, pairwise disjoint
+  for (size_t index = 0; index < patterns.size(); ++index) {
+    const CheckPattern &pattern = patterns[index];
+    if (pattern.type.kind == DirectiveKind::Not) {
+      pendingNots.push_back(&pattern);
+      continue;
+    }
+    if (pattern.type.kind != DirectiveKind::Dag)
+      continue;
+
+    size_t searchPosition = groupStart;
+    size_t cursor = 0;
+    OffsetRange placed;
+    while (true) {
+      std::string_view searched = after(slice, searchPosition);
+      MatchResult result = matchPattern(pattern, searched, sourceBuffers);
+      const std::optional<MatchRange> match = result.match;
+      if (!match || result.error || options.veryVerbose) {
+        if (consumeReported(reportResult(
+                true, sourceBuffers, diagnostics, directive.prefix,
+                pattern.location, pattern, 1, searched, std::move(result),
+                options, records)))
+          return kNoPosition;
+      }
+      const size_t base = std::min(searchPosition, slice.size());
+      OffsetRange candidate{base + match->offset,
+                            base + match->offset + match->length};
+
+      if (options.allowDeprecatedDagOverlap) {
+        if (ranges.empty()) {
+          ranges.push_back(candidate);
+        } else {
+          ranges[0].start = std::min(ranges[0].start, candidate.start);
+          ranges[0].end = std::max(ranges[0].end, candidate.end);
+        }
+        placed = candidate;
+        break;
+      }
+
+      while (cursor < ranges.size() && ranges[cursor].end <= candidate.start)
+        ++cursor;
+      if (cursor == ranges.size() || ranges[cursor].start >= candidate.end) {
+        ranges.insert(ranges.begin() + std::ptrdiff_t(cursor), candidate);
+        placed = candidate;
+        break;
+      }
+
+      // The candidate overlaps an earlier match of the group: search again
+      // after that match.
+      const OffsetRange &earlier = ranges[cursor];
+      if (options.veryVerbose) {
+        if (records) {
+          remarkTrailingRecords(*records, MatchKind::Discarded);
+        } else {
+          SourcePos start = slice.data() + earlier.start;
+          emitDiagnostic(sourceBuffers, diagnostics, start, DiagSeverity::Note,
+                         "match discarded, overlaps earlier DAG match here",
+                         {SourceSpan{start, slice.data() + earlier.end}});
+        }
+      }
+      searchPosition = earlier.end;
+      ++cursor;
+    }
+
+    if (!options.veryVerbose) {
+      MatchResult placedResult;
+      placedResult.match =
+          MatchRange{placed.start, placed.end - placed.start};
+      consumeReported(reportFound(true, sourceBuffers, diagnostics,
+                                  directive.prefix, pattern.location, pattern,
+                                  1, slice, std::move(placedResult), options,
+                                  records));
+    }
+
+    const bool endsGroup =
+        index + 1 == patterns.size() ||
+        patterns[index + 1].type.kind == DirectiveKind::Not;
+    if (!endsGroup)
+      continue;
+    if (!pendingNots.empty()) {
+      std::string_view guarded =
+          after(slice, groupStart)
+              .substr(0, ranges.front().start -
+                             std::min(groupStart, ranges.front().start));
+      if (verifyNotPatterns(directive, sourceBuffers, diagnostics, guarded,
+                            pendingNots, options, records))
+        return kNoPosition;
+      pendingNots.clear();
+    }
+    groupStart = ranges.back().end;
+    ranges.clear();
+  }
+  return groupStart;
+}
+
+} // namespace trovex

@@ -1,0 +1,46 @@
+// NOT and DAG patterns settled before a positive directive: DAG groups
+// matched in any order without overlaps, NOT patterns guarding the text
+// before each group and after the last one.
+//
+// Slices are views into the registered input; the pending NOT list holds
+// pointers to patterns owned by the directive.
+#pragma once
+
+#include "match/MatchDiag.h"
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace trovex {
+
+class CheckPattern;
+struct CheckDirective;
+struct CheckOptions;
+class OutStream;
+class SourceBuffers;
+
+// The NOT patterns still to be checked, in check-file order.
+using PendingNotList = std::vector<const CheckPattern *>;
+
+// Matches the directive's DAG groups in slice and checks the NOT patterns
+// that stand before each group. Returns the end offset of the last group
+// (0 without DAG patterns), or kNoPosition when a DAG pattern is not found,
+// a pattern error occurs or a NOT pattern between groups matches. On return
+// pendingNots holds the NOT patterns after the last group.
+size_t matchDagNotPatterns(const CheckDirective &directive,
+                           const SourceBuffers &sourceBuffers,
+                           OutStream &diagnostics, std::string_view slice,
+                           PendingNotList &pendingNots,
+                           const CheckOptions &options,
+                           MatchDiagList *records);
+
+// Matches every pending NOT pattern against slice and reports each attempt.
+// Returns true when at least one was found or had a pattern error.
+bool verifyNotPatterns(const CheckDirective &directive,
+                       const SourceBuffers &sourceBuffers,
+                       OutStream &diagnostics, std::string_view slice,
+                       const PendingNotList &pendingNots,
+                       const CheckOptions &options, MatchDiagList *records);
+
+} // namespace trovex

@@ -1,0 +1,305 @@
+// Matching a pattern: fixed strings by linear substring search, expressions
+// by a matcher compiled per attempt after the substitutions are inserted;
+// captures go to the VariableTable. The explaining notes and the fuzzy
+// candidate search live here too, next to the data they read.
+#include "match/PatternMatcher.h"
+
+#include "check/CheckPattern.h"
+#include "check/NumericExpression.h"
+#include "check/Substitution.h"
+#include "check/VariableTable.h"
+#include "match/Diagnostics.h"
+#include "match/TextSearch.h"
+#include "support/output/DiagnosticError.h"
+#include "support/output/OutStream.h"
+#include "support/text/EditDistance.h"
+#include "support/text/RegexMatcher.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace trovex {
+
+namespace {
+
+// Turns one failure of a substitution into a located diagnostic.
+ErrorValue locateSubstitutionError(std::unique_ptr<ErrorPayload> payload,
+                                   const Substitution &substitution,
+                                   const SourceBuffers &sourceBuffers) {
+  switch (payload->kind()) {
+  case ErrorKind::NumericOverflow: {
+    std::string_view from = substitution.fromText;
+    return makeDiagnosticError(
+        sourceBuffers, from.data(),
+        "unable to substitute variable or numeric expression: overflow error",
+        SourceSpan{from.data(), from.data() + from.size()});
+  }
+  case ErrorKind::UndefinedVariable: {
+    std::string_view name =
+        static_cast<const UndefinedVariableError &>(*payload).name();
+    return makeDiagnosticError(
+        sourceBuffers, name.data(), payload->asText(),
+        SourceSpan{name.data(), name.data() + name.size()});
+  }
+  default:
+    return ErrorValue(std::move(payload));
+  }
+}
+
+// Takes a (possibly grouped) error apart and locates each member.
+ErrorValue locateSubstitutionErrors(ErrorValue error,
+                                    const Substitution &substitution,
+                                    const SourceBuffers &sourceBuffers) {
+  std::unique_ptr<ErrorPayload> payload = error.takePayload();
+  if (payload->kind() != ErrorKind::Group)
+    return locateSubstitutionError(std::move(payload), substitution,
+                                   sourceBuffers);
+  ErrorValue located;
+  for (auto &member : static_cast<ErrorGroup &>(*payload).members())
+    located = combineErrors(
+        std::move(located),
+        locateSubstitutionError(std::move(member), substitution,
+                                sourceBuffers));
+  return located;
+}
+
+std::string escaped(std::string_view text) {
+  std::string out;
+  StringOutStream stream(out);
+  stream.writeWithEscapes(text);
+  return out;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+} // namespace
+
+MatchResult matchPattern(const CheckPattern &pattern, std::string_view text,
+                         const SourceBuffers &sourceBuffers) {
+  MatchResult result;
+  if (pattern.type.kind == DirectiveKind::EndOfFile) {
+    result.match = MatchRange{text.size(), 0};
+    return result;
+  }
+
+  if (!pattern.fixedString.empty()) {
+    size_t at = findFixedString(text, pattern.fixedString, pattern.ignoreCase);
+    if (at == std::string_view::npos)
+      result.error = makeError<NoMatchError>();
+    else
+      result.match = MatchRange{at, pattern.fixedString.size()};
+    return result;
+  }
+
+  VariableTable &variables = *pattern.variables;
+  std::string expression = pattern.regexText;
+  if (!pattern.substitutions.empty()) {
+    if (pattern.lineNumber) {
+      if (NumericVariable *line = variables.lineVariable()) {
+        line->value = NumberValue::fromUnsigned(*pattern.lineNumber);
+        line->matchedText.reset();
+      }
+    }
+    size_t shift = 0;
+    ErrorValue errors;
+    for (const Substitution *substitution : pattern.substitutions) {
+      Result<std::string> value = substitution->substitutedText();
+      if (!value) {
+        errors = combineErrors(
+            std::move(errors),
+            locateSubstitutionErrors(value.takeError(), *substitution,
+                                     sourceBuffers));
+        continue;
+      }
+      expression.insert(substitution->insertIndex + shift, *value);
+      shift += value->size();
+    }
+    if (errors) {
+      result.error = std::move(errors);
+      return result;
+    }
+  }
+
+  unsigned flags = NewlineSensitive;
+  if (pattern.ignoreCase)
+    flags |= CaseInsensitive;
+  RegexMatcher matcher(expression, flags);
+  std::vector<std::string_view> groups;
+  if (!matcher.match(text, &groups)) {
+    result.error = makeError<NoMatchError>();
+    return result;
+  }
+
+  std::string_view whole = groups[0];
+  // A group that took no part in the match captures an empty text at the
+  // match start, so that every stored value has a position.
+  auto groupText = [&](unsigned group) -> std::string_view {
+    if (group >= groups.size() || groups[group].data() == nullptr)
+      return std::string_view(whole.data(), 0);
+    return groups[group];
+  };
+
+  for (const auto &[name, group] : pattern.stringVarDefs)
+    variables.setStringValue(name, groupText(group));
+
+  uint64_t offset = static_cast<uint64_t>(whole.data() - text.data());
+  uint64_t length = whole.size();
+  if (pattern.type.kind == DirectiveKind::Empty) {
+    offset += 1;
+    length -= 1;
+  }
+  result.match = MatchRange{offset, length};
+
+  for (const auto &[name, definition] : pattern.numericVarDefs) {
+    std::string_view captured = groupText(definition.group);
+    NumericVariable &variable = *definition.variable;
+    Result<NumberValue> value =
+        parseValue(variable.implicitFormat, captured, sourceBuffers);
+    if (!value) {
+      result.error = value.takeError();
+      return result;
+    }
+    variable.value = *value;
+    variable.matchedText = captured;
+  }
+  return result;
+}
+
+void explainSubstitutions(const CheckPattern &pattern,
+                          const SourceBuffers &sourceBuffers,
+                          OutStream &diagnostics, SourcePos rangeStart,
+                          MatchKind matchKind, MatchDiagList *records) {
+  for (const Substitution *substitution : pattern.substitutions) {
+    Result<std::string> value = substitution->substitutedText();
+    if (!value) {
+      discardError(value.takeError());
+      continue;
+    }
+    std::string message = "with \"" + escaped(substitution->fromText) +
+                          "\" equal to \"" + escaped(*value) + "\"";
+    if (records)
+      records->emplace_back(sourceBuffers, pattern.type, pattern.location,
+                            matchKind, rangeStart, rangeStart,
+                            std::move(message));
+    else
+      emitDiagnostic(sourceBuffers, diagnostics, rangeStart, DiagSeverity::Note,
+                     message);
+  }
+}
+
+void explainCaptures(const CheckPattern &pattern,
+                     const SourceBuffers &sourceBuffers,
+                     OutStream &diagnostics, MatchKind matchKind,
+                     MatchDiagList *records) {
+  if (pattern.stringVarDefs.empty() && pattern.numericVarDefs.empty())
+    return;
+  struct Capture {
+    std::string_view name;
+    std::string_view range;
+  };
+  std::vector<Capture> captures;
+  for (const auto &entry : pattern.stringVarDefs) {
+    std::optional<std::string_view> value =
+        pattern.variables->stringValue(entry.first);
+    if (value && value->data())
+      captures.push_back({entry.first, *value});
+  }
+  for (const auto &[name, definition] : pattern.numericVarDefs)
+    if (definition.variable->matchedText)
+      captures.push_back({name, *definition.variable->matchedText});
+  std::stable_sort(captures.begin(), captures.end(),
+                   [](const Capture &a, const Capture &b) {
+                     return a.range.data() < b.range.data();
+                   });
+  for (const Capture &capture : captures) {
+    std::string message = "captured var \"" + std::string(capture.name) + "\"";
+    SourcePos start = capture.range.data();
+    SourcePos end = start + capture.range.size();
+    if (records)
+      records->emplace_back(sourceBuffers, pattern.type, pattern.location,
+                            matchKind, start, end, std::move(message));
+    else
+      emitDiagnostic(sourceBuffers, diagnostics, start, DiagSeverity::Note,
+                     message, {SourceSpan{start, end}});
+  }
+}
+
+size_t findNearestCandidate(std::string_view example, std::string_view text) {
+  if (text.empty())
+    return std::string_view::npos;
+  const size_t limit = std::min<size_t>(4096, text.size());
+  // Only a score below 50 can ever give a note, so the best score so far is
+  // never taken above that: it serves as the cut-off for the edit distance.
+  const double noteLimit = 50.0;
+  bool examined = false;
+  size_t bestPosition = 0;
+  double bestScore = 0;
+  unsigned lineFeeds = 0;
+  for (size_t i = 0; i < limit; ++i) {
+    if (text[i] == '\n')
+      ++lineFeeds;
+    if (isBlank(text[i]))
+      continue;
+    std::string_view candidate = text.substr(i, example.size());
+    candidate = candidate.substr(0, candidate.find('\n'));
+    const double penalty = double(lineFeeds) / 100;
+    if (!examined) {
+      // Any distance above the note limit is as good as another.
+      bestScore = double(EditDistance(candidate, example,
+                                      static_cast<unsigned>(noteLimit))) +
+                  penalty;
+      bestPosition = i;
+      examined = true;
+      continue;
+    }
+    // Largest distance that would still give a strictly lower score.
+    const double threshold = std::min(bestScore, noteLimit);
+    double room = std::floor(threshold - penalty);
+    while (room >= 0 && room + penalty >= threshold)
+      room -= 1;
+    if (room < 0)
+      continue;
+    const unsigned maxDistance = static_cast<unsigned>(room);
+    // The distance is at least the difference in length.
+    if (example.size() - candidate.size() > maxDistance)
+      continue;
+    unsigned distance;
+    if (maxDistance == 0)
+      distance = candidate == example ? 0 : 1;
+    else
+      distance = EditDistance(candidate, example, maxDistance);
+    if (distance > maxDistance)
+      continue;
+    const double score = double(distance) + penalty;
+    if (score < bestScore) {
+      bestScore = score;
+      bestPosition = i;
+    }
+  }
+  if (!examined || bestPosition == 0 || bestScore >= noteLimit)
+    return std::string_view::npos;
+  return bestPosition;
+}
+
+void noteNearestCandidate(const CheckPattern &pattern,
+                          const SourceBuffers &sourceBuffers,
+                          OutStream &diagnostics, std::string_view text,
+                          MatchDiagList *records) {
+  std::string_view example = !pattern.fixedString.empty()
+                                 ? pattern.fixedString
+                                 : std::string_view(pattern.regexText);
+  size_t position = findNearestCandidate(example, text);
+  if (position == std::string_view::npos)
+    return;
+  SourcePos at = text.data() + position;
+  if (records)
+    records->emplace_back(sourceBuffers, pattern.type, pattern.location,
+                          MatchKind::FuzzyCandidate, at, at);
+  emitDiagnostic(sourceBuffers, diagnostics, at, DiagSeverity::Note,
+                 "possible intended match here");
+}
+
+} // namespace trovex

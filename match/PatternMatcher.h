@@ -1,0 +1,58 @@
+// Matching one parsed pattern against a slice of input, and the notes that
+// explain an attempt: substitutions made, variables captured, and the text
+// most resembling a pattern that was not found.
+//
+// Slices are views into registered input texts; captured string values stay
+// views into the input. Notes are rendered to the given stream (standard
+// error in the tool) unless a record list takes them.
+#pragma once
+
+#include "match/MatchDiag.h"
+#include "match/MatchResult.h"
+
+#include <string_view>
+
+namespace trovex {
+
+class CheckPattern;
+class OutStream;
+class SourceBuffers;
+
+// Matches pattern against text (whose byte after the end is readable).
+// Evaluates substitutions first, sets @LINE for patterns that have any, and
+// after a match stores the captured string and numeric values in the
+// pattern's VariableTable. Substitution failures come back as located
+// DiagnosticErrors, all of them joined in substitution order.
+MatchResult matchPattern(const CheckPattern &pattern, std::string_view text,
+                         const SourceBuffers &sourceBuffers);
+
+// One note per substitution whose value can be computed: "with \"X\" equal
+// to \"v\"". With records, each becomes a record of matchKind with an empty
+// range at rangeStart; otherwise it is printed at rangeStart.
+void explainSubstitutions(const CheckPattern &pattern,
+                          const SourceBuffers &sourceBuffers,
+                          OutStream &diagnostics, SourcePos rangeStart,
+                          MatchKind matchKind, MatchDiagList *records);
+
+// One note per variable captured by the last match, in input order:
+// "captured var \"X\"" with the capture's range (printed highlighted, or
+// recorded with matchKind).
+void explainCaptures(const CheckPattern &pattern,
+                     const SourceBuffers &sourceBuffers,
+                     OutStream &diagnostics, MatchKind matchKind,
+                     MatchDiagList *records);
+
+// After a failed search of text, prints "possible intended match here" at
+// the position within the first 4096 bytes that most resembles the pattern
+// (with records, also appends a FuzzyCandidate record there). Nothing is
+// shown when the best position is the start of text or scores 50 or more.
+void noteNearestCandidate(const CheckPattern &pattern,
+                          const SourceBuffers &sourceBuffers,
+                          OutStream &diagnostics, std::string_view text,
+                          MatchDiagList *records);
+
+// The best fuzzy candidate's offset in text, or npos when no note is due.
+// Exposed so that the ranking can be tested and measured on its own.
+size_t findNearestCandidate(std::string_view example, std::string_view text);
+
+} // namespace trovex

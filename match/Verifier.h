@@ -1,0 +1,69 @@
+// Verification of the input against the directives of a CheckEngine: LABEL
+// regions, the directives of each region in order, COUNT attempts and the
+// NEXT, SAME and EMPTY line rules.
+//
+// Slices are views into the registered, normalized input; positions are
+// byte offsets into a slice. The directive list is read, never changed; the
+// VariableTable changes through captures and the clearing of local
+// variables between LABEL regions.
+#pragma once
+
+#include "match/MatchDiag.h"
+
+#include <cstddef>
+#include <string_view>
+
+namespace trovex {
+
+class CheckEngine;
+struct CheckDirective;
+struct CheckOptions;
+class OutStream;
+class SourceBuffers;
+
+// The value of a position that could not be placed.
+inline constexpr size_t kNoPosition = static_cast<size_t>(-1);
+
+// Verifies input (a view into a text registered with sourceBuffers) with
+// the engine's directives and options. Diagnostics go to the engine's
+// diagnostic stream; records, when given, receive one MatchDiag per
+// reported fact. Returns true when no directive failed.
+bool verifyInput(CheckEngine &engine, const SourceBuffers &sourceBuffers,
+                 std::string_view input, MatchDiagList *records);
+
+// Matches one directive in slice: its NOT and DAG patterns first (unless
+// labelScanMode), then its pattern COUNT times, then the line rules and the
+// NOT patterns left after the last DAG group. Returns the offset of the
+// first match, with matchLength set to the length up to the end of the last
+// COUNT match, or kNoPosition when the directive fails (already reported).
+size_t matchDirective(const CheckDirective &directive,
+                      const SourceBuffers &sourceBuffers,
+                      OutStream &diagnostics, std::string_view slice,
+                      bool labelScanMode, size_t &matchLength,
+                      const CheckOptions &options, MatchDiagList *records);
+
+// Counts line breaks in slice: "\n", "\r", and the pairs "\r\n" and "\n\r"
+// as one each. afterFirstBreak receives the offset just past the first
+// break (left alone when there is none).
+unsigned countLineBreaks(std::string_view slice, size_t &afterFirstBreak);
+
+// For NEXT and EMPTY directives: the skipped slice between the previous
+// match and this one must hold exactly one line break. Returns true on a
+// violation, after printing the error and its notes.
+[[nodiscard]] bool verifyNextLine(const CheckDirective &directive,
+                                  const SourceBuffers &sourceBuffers,
+                                  OutStream &diagnostics,
+                                  std::string_view skipped);
+
+// For SAME directives: the skipped slice must hold no line break. Returns
+// true on a violation, after printing the error and its notes.
+[[nodiscard]] bool verifySameLine(const CheckDirective &directive,
+                                  const SourceBuffers &sourceBuffers,
+                                  OutStream &diagnostics,
+                                  std::string_view skipped);
+
+// Re-marks with kind every record at the tail of records that shares the
+// last record's pattern location; an empty list stays empty.
+void remarkTrailingRecords(MatchDiagList &records, MatchKind kind);
+
+} // namespace trovex
