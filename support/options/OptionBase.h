@@ -312,6 +312,11 @@ protected:
   // Registers the finished option and sets the registered mark.
   void finishConstruction();
   void setPosition(unsigned position) { position_ = uint16_t(position); }
+  // Takes over the scopes and categories of other (used by aliases).
+  void takePlacementOf(const OptionBase &other) {
+    scopes_ = other.scopes_;
+    categories_ = other.categories_;
+  }
 
 private:
   friend class OptionRegistry;
