@@ -15,6 +15,9 @@ bool gCounting = false;
 size_t gAllocations = 0;
 } // namespace
 
+// The replacements pair malloc with free themselves.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void *operator new(size_t size) {
   if (gCounting)
     ++gAllocations;
@@ -27,6 +30,7 @@ void operator delete(void *p) noexcept { std::free(p); }
 void operator delete[](void *p) noexcept { std::free(p); }
 void operator delete(void *p, size_t) noexcept { std::free(p); }
 void operator delete[](void *p, size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace trovex {
 namespace {
