@@ -1,0 +1,200 @@
+// Tests for prefix validation, the combined prefix expression and the
+// directive search with its suffix decoding.
+#include "check/CheckPrefixes.h"
+
+#include "support/output/OutStream.h"
+#include "support/text/RegexMatcher.h"
+
+#include <gtest/gtest.h>
+
+namespace trovex {
+namespace {
+
+struct ValidationCase {
+  std::vector<std::string_view> checkPrefixes;
+  std::vector<std::string_view> commentPrefixes;
+  std::string expectedError; // empty when valid
+};
+
+TEST(CheckPrefixesTest, ValidationMessages) {
+  const std::string uniqueComment =
+      "error: supplied comment prefix must be unique among check and comment "
+      "prefixes: ";
+  const std::string uniqueCheck =
+      "error: supplied check prefix must be unique among check and comment "
+      "prefixes: ";
+  const std::string letter =
+      "error: supplied check prefix must start with a letter and contain only "
+      "alphanumeric characters, hyphens, and underscores: ";
+  const ValidationCase cases[] = {
+      {{}, {}, ""},
+      {{"A-1_b"}, {}, ""},
+      {{}, {"CHECK"}, uniqueComment + "'CHECK'\n"},
+      {{"FOO"}, {"CHECK"}, ""},
+      {{"A", "A"}, {}, uniqueCheck + "'A'\n"},
+      {{"1ABC"}, {}, letter + "'1ABC'\n"},
+      {{"_X"}, {}, letter + "'_X'\n"},
+      {{"A.B"}, {}, letter + "'A.B'\n"},
+      {{""}, {}, "error: supplied check prefix must not be the empty string\n"},
+      {{"RUN"}, {}, uniqueCheck + "'RUN'\n"},
+      {{"X"}, {"X"}, uniqueComment + "'X'\n"},
+      // Comment prefixes are validated only when the check prefixes pass.
+      {{"1A"}, {"2B"}, letter + "'1A'\n"},
+      {{"A"},
+       {"B", ""},
+       "error: supplied comment prefix must not be the empty string\n"},
+  };
+  for (const ValidationCase &c : cases) {
+    CheckOptions options;
+    options.checkPrefixes = c.checkPrefixes;
+    options.commentPrefixes = c.commentPrefixes;
+    std::string errors;
+    StringOutStream stream(errors);
+    bool valid = validatePrefixes(options, &stream);
+    EXPECT_EQ(valid, c.expectedError.empty()) << c.expectedError;
+    EXPECT_EQ(errors, c.expectedError);
+  }
+}
+
+TEST(CheckPrefixesTest, DefaultsAndExpressionText) {
+  CheckOptions defaults;
+  EXPECT_EQ(completePrefixesAndJoin(defaults), "CHECK|COM|RUN");
+  EXPECT_TRUE(defaults.defaultCheckPrefixInUse);
+  EXPECT_EQ(defaults.checkPrefixes, std::vector<std::string_view>{"CHECK"});
+  EXPECT_EQ(defaults.commentPrefixes,
+            (std::vector<std::string_view>{"COM", "RUN"}));
+
+  CheckOptions custom;
+  custom.checkPrefixes = {"A", "B"};
+  custom.commentPrefixes = {"C"};
+  std::unique_ptr<RegexMatcher> regex = buildPrefixRegex(custom);
+  EXPECT_TRUE(regex->isCompiled());
+  EXPECT_FALSE(custom.defaultCheckPrefixInUse);
+  EXPECT_EQ(completePrefixesAndJoin(custom), "A|B|C");
+}
+
+// The outcome of one search, written compactly for comparison.
+std::string describe(const FoundDirective &found) {
+  if (found.prefix.empty())
+    return "none";
+  return std::string(found.prefix) + " kind=" +
+         std::to_string(int(found.type.kind)) +
+         " count=" + std::to_string(found.type.count) +
+         (found.type.isLiteral() ? " literal" : "") + " after=\"" +
+         std::string(found.afterSuffix) + "\"";
+}
+
+struct SearchCase {
+  std::string_view text;
+  std::string expected;
+};
+
+class DirectiveSearchTest : public ::testing::Test {
+protected:
+  FoundDirective search(std::string_view text, uint64_t &line) {
+    return findFirstDirective(text, *regex_, line, options_.commentPrefixes);
+  }
+  void SetUp() override { regex_ = buildPrefixRegex(options_); }
+  CheckOptions options_;
+  std::unique_ptr<RegexMatcher> regex_;
+};
+
+TEST_F(DirectiveSearchTest, RecognizesSuffixes) {
+  // Kinds: 1 Plain, 2 Next, 3 Same, 4 Not, 5 Dag, 6 Label, 7 Empty,
+  // 8 Comment, 10 BadNot, 11 BadCount.
+  const SearchCase cases[] = {
+      {"CHECK: a", "CHECK kind=1 count=1 after=\" a\""},
+      {"CHECK-NEXT: a", "CHECK kind=2 count=1 after=\" a\""},
+      {"CHECK-SAME:a", "CHECK kind=3 count=1 after=\"a\""},
+      {"CHECK-NOT: a", "CHECK kind=4 count=1 after=\" a\""},
+      {"CHECK-DAG: a", "CHECK kind=5 count=1 after=\" a\""},
+      {"CHECK-LABEL: a", "CHECK kind=6 count=1 after=\" a\""},
+      {"CHECK-EMPTY:", "CHECK kind=7 count=1 after=\"\""},
+      {"CHECK-COUNT-3: a", "CHECK kind=1 count=3 after=\" a\""},
+      {"CHECK-COUNT-2147483647: a", "CHECK kind=1 count=2147483647 after=\" a\""},
+      {"CHECK-COUNT-3{LITERAL}: a", "CHECK kind=1 count=3 literal after=\" a\""},
+      {"CHECK-COUNT-0: a", "CHECK kind=11 count=1 after=\": a\""},
+      {"CHECK-COUNT--1: a", "CHECK kind=11 count=1 after=\": a\""},
+      {"CHECK-COUNT-2147483648: a", "CHECK kind=11 count=1 after=\": a\""},
+      {"CHECK-COUNT-99999999999999999999: a",
+       "CHECK kind=11 count=1 after=\"99999999999999999999: a\""},
+      {"CHECK-COUNT-x: a", "CHECK kind=11 count=1 after=\"x: a\""},
+      {"CHECK-COUNT-3 a", "CHECK kind=11 count=1 after=\" a\""},
+      {"CHECK-NEXT-NOT: a", "CHECK kind=10 count=1 after=\"NEXT-NOT: a\""},
+      {"CHECK-NOT-EMPTY: a", "CHECK kind=10 count=1 after=\"NOT-EMPTY: a\""},
+      {"CHECK-DAG-NOT:", "CHECK kind=10 count=1 after=\"DAG-NOT:\""},
+      {"CHECK-NOT-NEXT x", "none"},
+      {"CHECK{LITERAL}: a", "CHECK kind=1 count=1 literal after=\" a\""},
+      {"CHECK{ LITERAL }: a", "CHECK kind=1 count=1 literal after=\" a\""},
+      {"CHECK{LITERAL,LITERAL}: a", "CHECK kind=1 count=1 literal after=\" a\""},
+      {"CHECK-NEXT{LITERAL}:a", "CHECK kind=2 count=1 literal after=\"a\""},
+      {"CHECK{LITERAL} : a", "none"},
+      {"CHECK{FOO}: a", "none"},
+      {"CHECK{LITERAL", "none"},
+      {"XCHECK: a", "none"},
+      {"CHECK_1: a", "none"},
+      {"FOO-CHECK: a", "none"},
+      {"CHECKER: a", "none"},
+      {"CHECK-NEXTX: a", "none"},
+      {"CHECK", "none"},
+      {"//CHECK: a", "CHECK kind=1 count=1 after=\" a\""},
+      {";CHECK: a", "CHECK kind=1 count=1 after=\" a\""},
+      {"RUN: x", "RUN kind=8 count=1 after=\" x\""},
+      {"COM:x", "COM kind=8 count=1 after=\"x\""},
+      {"RUN-NEXT: x", "none"},
+      {"COM{LITERAL}: x", "none"},
+      // A skipped occurrence does not hide a later directive.
+      {"CHECKER CHECK{FOO}: CHECK: b", "CHECK kind=1 count=1 after=\" b\""},
+  };
+  for (const SearchCase &c : cases) {
+    uint64_t line = 1;
+    EXPECT_EQ(describe(search(c.text, line)), c.expected) << c.text;
+  }
+}
+
+TEST_F(DirectiveSearchTest, MovesTextAndCountsLines) {
+  std::string_view text = "a\nb\nCHECK: x\nXCHECK\n\nCHECK-NOT: y\n";
+  uint64_t line = 1;
+  FoundDirective first =
+      findFirstDirective(text, *regex_, line, options_.commentPrefixes);
+  EXPECT_EQ(line, 3u);
+  EXPECT_TRUE(text.starts_with("CHECK: x"));
+  EXPECT_EQ(first.prefix.data(), text.data());
+
+  text = first.afterSuffix;
+  FoundDirective second =
+      findFirstDirective(text, *regex_, line, options_.commentPrefixes);
+  EXPECT_EQ(second.type.kind, DirectiveKind::Not);
+  EXPECT_EQ(line, 6u);
+
+  text = second.afterSuffix;
+  FoundDirective none =
+      findFirstDirective(text, *regex_, line, options_.commentPrefixes);
+  EXPECT_TRUE(none.prefix.empty());
+  EXPECT_EQ(line, 6u);
+}
+
+TEST_F(DirectiveSearchTest, SkippedOccurrenceAtEndLeavesTextAfterIt) {
+  std::string_view text = "x\nXCHECK-FOO";
+  uint64_t line = 1;
+  FoundDirective none =
+      findFirstDirective(text, *regex_, line, options_.commentPrefixes);
+  EXPECT_TRUE(none.prefix.empty());
+  EXPECT_TRUE(text.empty());
+  EXPECT_EQ(line, 2u);
+}
+
+TEST(CheckPrefixesSearchTest, LongestPrefixWinsAtSamePlace) {
+  CheckOptions options;
+  options.checkPrefixes = {"A", "AB"};
+  std::unique_ptr<RegexMatcher> regex = buildPrefixRegex(options);
+  std::string_view text = "AB: x";
+  uint64_t line = 1;
+  FoundDirective found =
+      findFirstDirective(text, *regex, line, options.commentPrefixes);
+  EXPECT_EQ(found.prefix, "AB");
+  EXPECT_EQ(found.type.kind, DirectiveKind::Plain);
+}
+
+} // namespace
+} // namespace trovex
