@@ -268,7 +268,8 @@ findFirstDirective(std::string_view &text, const RegexMatcher &prefixRegex,
     }
 
     // Not a directive: skip the prefix and the rest of its word.
-    size_t skip = prefix.size();
+    // At least one byte, so an empty match cannot stall the search.
+    size_t skip = std::max<size_t>(prefix.size(), 1);
     while (skip < text.size() && isNameChar(text[skip]))
       ++skip;
     text.remove_prefix(skip);
