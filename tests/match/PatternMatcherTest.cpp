@@ -1,0 +1,284 @@
+#include "match/PatternMatcher.h"
+
+#include "check/CheckOptions.h"
+#include "check/CheckPattern.h"
+#include "check/NumericExpression.h"
+#include "check/VariableTable.h"
+#include "support/output/DiagnosticError.h"
+#include "support/output/OutStream.h"
+#include "support/output/SourceBuffers.h"
+#include "support/system/TextBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace trovex {
+namespace {
+
+// Parses patterns from registered texts and matches them against registered
+// inputs, with the notes captured.
+struct PatternBench {
+  SourceBuffers buffers;
+  VariableTable variables;
+  CheckOptions options;
+  std::string output;
+  StringOutStream stream{output};
+
+  PatternBench() { variables.makeLinePseudoVariable(); }
+
+  std::string_view text(std::string_view bytes, std::string_view name) {
+    unsigned id = buffers.addBuffer(copyText(bytes, name));
+    return buffers.bufferAt(id).text();
+  }
+  CheckPattern parse(std::string_view patternText,
+                     DirectiveKind kind = DirectiveKind::Plain,
+                     std::optional<uint64_t> line = 1) {
+    CheckPattern pattern(DirectiveType{kind, 1, 0}, variables, line);
+    EXPECT_FALSE(pattern.parsePatternText(text(patternText, "check.txt"),
+                                          "CHECK", buffers, options, &stream))
+        << output;
+    return pattern;
+  }
+  MatchResult match(const CheckPattern &pattern, std::string_view input) {
+    return matchPattern(pattern, text(input, "input.txt"), buffers);
+  }
+};
+
+// Diagnostic messages held by an error, in order.
+std::vector<std::string> messagesOf(const ErrorValue &error) {
+  std::vector<std::string> messages;
+  auto add = [&](const ErrorPayload &payload) {
+    if (payload.kind() == ErrorKind::Diagnostic)
+      messages.push_back(
+          static_cast<const DiagnosticError &>(payload).message().message);
+    else
+      messages.push_back(payload.asText());
+  };
+  if (const ErrorGroup *group = error.as<ErrorGroup>())
+    for (const auto &member : group->members())
+      add(*member);
+  else if (error)
+    add(*error.payload());
+  return messages;
+}
+
+TEST(PatternMatcherTest, EndOfFileMatchesAtTheEnd) {
+  PatternBench bench;
+  CheckPattern eof(DirectiveType{DirectiveKind::EndOfFile, 1, 0},
+                   bench.variables, 3);
+  for (std::string_view input : {"", "abc\n"}) {
+    MatchResult result = bench.match(eof, input);
+    ASSERT_TRUE(result.match);
+    EXPECT_EQ(result.match->offset, input.size());
+    EXPECT_EQ(result.match->length, 0u);
+    EXPECT_FALSE(result.error);
+  }
+}
+
+TEST(PatternMatcherTest, FixedStringHonoursIgnoreCase) {
+  PatternBench bench;
+  CheckPattern exact = bench.parse("Foo");
+  MatchResult missing = bench.match(exact, "xFOOy");
+  EXPECT_FALSE(missing.match);
+  EXPECT_EQ(missing.error.kind(), ErrorKind::NoMatch);
+
+  bench.options.ignoreCase = true;
+  CheckPattern folded = bench.parse("Foo");
+  MatchResult found = bench.match(folded, "xFOOy");
+  ASSERT_TRUE(found.match);
+  EXPECT_EQ(found.match->offset, 1u);
+  EXPECT_EQ(found.match->length, 3u);
+}
+
+TEST(PatternMatcherTest, SubstitutedStringValuesMatchLiterally) {
+  PatternBench bench;
+  std::string_view value = bench.text("a.b", "input.txt");
+  bench.variables.setStringValue("Y", value);
+  CheckPattern pattern = bench.parse("ab[[Y]]cd");
+  EXPECT_FALSE(bench.match(pattern, "abaxbcd").match);
+  MatchResult result = bench.match(pattern, "--aba.bcd");
+  ASSERT_TRUE(result.match);
+  EXPECT_EQ(result.match->offset, 2u);
+  EXPECT_EQ(result.match->length, 7u);
+}
+
+TEST(PatternMatcherTest, ShiftsLaterInsertionPoints) {
+  PatternBench bench;
+  bench.variables.setStringValue("A", bench.text("xyz", "input.txt"));
+  bench.variables.setStringValue("B", bench.text("wxyz", "input.txt"));
+  // Insertion points 2 and 5 in "ab{c}de(f)" style: the values land at 2
+  // and 2 + 3 + 3.
+  CheckPattern pattern = bench.parse("ab[[A]]cde[[B]]f");
+  MatchResult result = bench.match(pattern, "abxyzcdewxyzf");
+  ASSERT_TRUE(result.match);
+  EXPECT_EQ(result.match->length, 13u);
+}
+
+TEST(PatternMatcherTest, EveryFailingSubstitutionIsReportedInOrder) {
+  PatternBench bench;
+  CheckPattern pattern = bench.parse("[[FIRST]] and [[SECOND]]");
+  MatchResult result = bench.match(pattern, "anything");
+  EXPECT_FALSE(result.match);
+  EXPECT_EQ(messagesOf(result.error),
+            (std::vector<std::string>{"undefined variable: FIRST",
+                                      "undefined variable: SECOND"}));
+  const ErrorGroup *group = result.error.as<ErrorGroup>();
+  ASSERT_NE(group, nullptr);
+  const auto &first =
+      static_cast<const DiagnosticError &>(*group->members()[0]);
+  EXPECT_EQ(first.message().line, 1);
+  EXPECT_EQ(first.message().column, 2); // at the name, 0-based
+}
+
+TEST(PatternMatcherTest, OverflowBecomesLocatedError) {
+  PatternBench bench;
+  CheckPattern pattern = bench.parse("x[[#0xffffffffffffffff+1]]");
+  MatchResult result = bench.match(pattern, "x1");
+  EXPECT_FALSE(result.match);
+  EXPECT_EQ(messagesOf(result.error),
+            (std::vector<std::string>{"unable to substitute variable or "
+                                      "numeric expression: overflow error"}));
+}
+
+TEST(PatternMatcherTest, CapturesStringVariables) {
+  PatternBench bench;
+  CheckPattern pattern = bench.parse("[[X:a+]]b");
+  MatchResult result = bench.match(pattern, "xaab");
+  ASSERT_TRUE(result.match);
+  EXPECT_EQ(result.match->offset, 1u);
+  EXPECT_EQ(result.match->length, 3u);
+  EXPECT_EQ(bench.variables.stringValue("X"), "aa");
+}
+
+TEST(PatternMatcherTest, EmptyDirectiveMatchStartsAfterItsLineFeed) {
+  PatternBench bench;
+  CheckPattern pattern = bench.parse("", DirectiveKind::Empty);
+  MatchResult result = bench.match(pattern, "\n\nx");
+  ASSERT_TRUE(result.match);
+  EXPECT_EQ(result.match->offset, 1u);
+  EXPECT_EQ(result.match->length, 0u);
+}
+
+TEST(PatternMatcherTest, UnreadableNumericCaptureKeepsTheMatch) {
+  PatternBench bench;
+  CheckPattern pattern = bench.parse("v=[[#%X,N:]]");
+  MatchResult result = bench.match(pattern, "v=FFFFFFFFFFFFFFFFFF");
+  ASSERT_TRUE(result.match);
+  EXPECT_EQ(result.match->offset, 0u);
+  EXPECT_EQ(messagesOf(result.error),
+            (std::vector<std::string>{"unable to represent numeric value"}));
+
+  MatchResult good = bench.match(pattern, "v=1F");
+  ASSERT_TRUE(good.match);
+  EXPECT_FALSE(good.error);
+  NumericVariable *n = bench.variables.findNumericVariable("N");
+  ASSERT_NE(n, nullptr);
+  EXPECT_EQ(n->value->bits, 0x1Fu);
+  EXPECT_EQ(n->matchedText, "1F");
+}
+
+TEST(PatternMatcherTest, LineVariableIsSetOnlyForPatternsWithSubstitutions) {
+  PatternBench bench;
+  NumericVariable *line = bench.variables.lineVariable();
+  CheckPattern plain = bench.parse("{{a}}", DirectiveKind::Plain, 7);
+  (void)bench.match(plain, "a");
+  EXPECT_FALSE(line->value);
+  CheckPattern uses = bench.parse("[[#@LINE]]", DirectiveKind::Plain, 7);
+  MatchResult result = bench.match(uses, "line 7");
+  ASSERT_TRUE(result.match);
+  EXPECT_EQ(result.match->offset, 5u);
+  EXPECT_EQ(line->value->bits, 7u);
+}
+
+TEST(PatternMatcherTest, NearestCandidateRules) {
+  struct Case {
+    const char *example;
+    std::string text;
+    size_t expected;
+  };
+  const Case cases[] = {
+      {"world", "hello wrld", 6},
+      {"world", "world is here", std::string_view::npos}, // best at 0
+      {"abc", "xyz", std::string_view::npos},
+      {"abc", "", std::string_view::npos},
+      // Equal scores: the earlier position stays.
+      {"abc", "zz abd abd", 3},
+      // A line feed costs a hundredth: the same text one line down loses.
+      {"abc", "zz abd\nabd", 3},
+      // ...but a better match on a later line wins.
+      {"abcdef", "zz abXXef\nabcdef", 10},
+      // Blanks are never a candidate's start.
+      {" ab", "x  ab", 3},
+      // The window ends at position 4095; blanks before it are skipped.
+      {"needle", "#" + std::string(4094, ' ') + "needle", 4095},
+      {"needle", "#" + std::string(4095, ' ') + "needle",
+       std::string_view::npos},
+      // A score of 50 or more gives no note.
+      {std::string(60, 'a').c_str(), "x" + std::string(5, 'a'),
+       std::string_view::npos},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(findNearestCandidate(c.example, c.text), c.expected)
+        << c.example << " in " << c.text;
+}
+
+TEST(PatternMatcherTest, NearestCandidateNoteAndRecord) {
+  PatternBench bench;
+  CheckPattern pattern = bench.parse("world");
+  std::string_view input = bench.text("hello wrld\n", "input.txt");
+  MatchDiagList records;
+  noteNearestCandidate(pattern, bench.buffers, bench.stream, input, &records);
+  EXPECT_EQ(bench.output, "input.txt:1:7: note: possible intended match here\n"
+                          "hello wrld\n"
+                          "      ^\n");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].kind, MatchKind::FuzzyCandidate);
+  EXPECT_EQ(records[0].startColumn, 7u);
+  EXPECT_EQ(records[0].endColumn, 7u);
+}
+
+TEST(PatternMatcherTest, CapturesAreExplainedInInputOrder) {
+  PatternBench bench;
+  CheckPattern pattern = bench.parse("[[B:b+]] [[A:a+]]");
+  std::string_view input = bench.text("bb aaa", "input.txt");
+  MatchResult result = matchPattern(pattern, input, bench.buffers);
+  ASSERT_TRUE(result.match);
+  explainCaptures(pattern, bench.buffers, bench.stream,
+                  MatchKind::ExpectedFound, nullptr);
+  EXPECT_EQ(bench.output, "input.txt:1:1: note: captured var \"B\"\n"
+                          "bb aaa\n"
+                          "^~\n"
+                          "input.txt:1:4: note: captured var \"A\"\n"
+                          "bb aaa\n"
+                          "   ^~~\n");
+  MatchDiagList records;
+  explainCaptures(pattern, bench.buffers, bench.stream,
+                  MatchKind::ExcludedFound, &records);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].note, "captured var \"B\"");
+  EXPECT_EQ(records[1].kind, MatchKind::ExcludedFound);
+  EXPECT_EQ(records[1].startColumn, 4u);
+  EXPECT_EQ(records[1].endColumn, 7u);
+}
+
+TEST(PatternMatcherTest, SubstitutionsAreExplainedEscaped) {
+  PatternBench bench;
+  // The value shown is the text inserted into the expression, so the
+  // point carries its escaping backslash.
+  bench.variables.setStringValue("V", bench.text("a\t\"b\".", "input.txt"));
+  CheckPattern pattern = bench.parse("[[V]] [[UNDEF]] [[#2+3]]");
+  std::string_view input = bench.text("text", "input.txt");
+  explainSubstitutions(pattern, bench.buffers, bench.stream, input.data(),
+                       MatchKind::ExpectedNotFound, nullptr);
+  EXPECT_EQ(bench.output,
+            "input.txt:1:1: note: with \"V\" equal to \"a\\t\\\"b\\\"\\\\.\"\n"
+            "text\n"
+            "^\n"
+            "input.txt:1:1: note: with \"2+3\" equal to \"5\"\n"
+            "text\n"
+            "^\n");
+}
+
+} // namespace
+} // namespace trovex
