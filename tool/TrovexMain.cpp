@@ -1,8 +1,206 @@
-// Placeholder run flow until the tool's options and checker are wired in.
+// The spine of a run: options, early validation, loading and normalizing the
+// check file and the input, reading directives, verification and the dump.
+//
+// The normalized texts are declared before the registry and the registry
+// before the engine, so that everything pointing into a text is destroyed
+// before the text itself.
 #include "tool/TrovexMain.h"
+
+#include "check/CheckEngine.h"
+#include "check/CheckOptions.h"
+#include "check/CheckPrefixes.h"
+#include "match/MatchDiag.h"
+#include "match/Verifier.h"
+#include "support/errors/ErrorValue.h"
+#include "support/output/OutStream.h"
+#include "support/output/SourceBuffers.h"
+#include "support/system/CrashGuard.h"
+#include "support/system/Terminal.h"
+#include "support/system/TextBuffer.h"
+#include "support/text/RegexMatcher.h"
+#include "tool/DumpSettings.h"
+#include "tool/InputAnnotations.h"
+#include "tool/InputDump.h"
+#include "tool/NormalizeText.h"
+#include "tool/ToolOptions.h"
+
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
 
 namespace trovex {
 
-int runTrovex(int, char **) { return 0; }
+namespace {
+
+constexpr int kStatusOk = 0;
+constexpr int kStatusFailed = 1;
+constexpr int kStatusCannotRun = 2;
+
+// The operating system's text for a loading failure.
+std::string loadErrorText(ErrorValue error) {
+  std::error_code code = codeOfError(std::move(error));
+  return errorText(code.value());
+}
+
+// Checks the syntax of every -D value, reporting each bad one, and appends
+// the good ones to options. Returns true on failure.
+[[nodiscard]] bool collectDefines(CheckOptions &options, OutStream &errors) {
+  bool failed = false;
+  for (const std::string &value : toolopt::globalDefines) {
+    size_t equal = value.find('=');
+    if (equal == std::string::npos) {
+      errors << "Missing equal sign in command-line definition '-D" << value
+             << "'\n";
+      failed = true;
+    } else if (equal == 0) {
+      errors << "Missing variable name in command-line definition '-D"
+             << value << "'\n";
+      failed = true;
+    } else {
+      options.globalDefines.push_back(value);
+    }
+  }
+  return failed;
+}
+
+} // namespace
+
+void printCommandLine(int argc, const char *const *argv) {
+  OutStream &errors = standardError();
+  errors << "Trovex command line: ";
+  for (int i = 0; i < argc; ++i)
+    errors << ' ' << argv[i];
+  errors << '\n';
+}
+
+int runTrovex(int argc, char **argv) {
+  CrashGuard crashGuard(argc, argv, /*pipeExit=*/true);
+  cl::parseArguments(argc, argv, "", nullptr, "TROVEX_OPTS");
+
+  DumpSettings dump =
+      computeDumpSettings(toolopt::dumpInput.values(),
+                          toolopt::dumpInputFilter.values(),
+                          toolopt::dumpInputContext.values());
+  if (dump.mode == DumpMode::Help) {
+    printDumpHelp();
+    return kStatusOk;
+  }
+
+  OutStream &errors = standardError();
+  const std::string &checkFileName = toolopt::checkFileName.getValue();
+  if (checkFileName.empty()) {
+    errors << "<check-file> not specified\n";
+    return kStatusCannotRun;
+  }
+
+  CheckOptions options;
+  for (const std::string &prefix : toolopt::checkPrefixes)
+    options.checkPrefixes.push_back(prefix);
+  for (const std::string &prefix : toolopt::commentPrefixes)
+    options.commentPrefixes.push_back(prefix);
+  for (const std::string &pattern : toolopt::implicitCheckNot)
+    options.implicitCheckNot.push_back(pattern);
+  if (collectDefines(options, errors))
+    return kStatusCannotRun;
+
+  options.strictWhitespace = toolopt::strictWhitespace;
+  options.allowEmpty = toolopt::allowEmpty;
+  options.allowUnusedPrefixes = toolopt::allowUnusedPrefixes;
+  options.matchFullLines = toolopt::matchFullLines;
+  options.ignoreCase = toolopt::ignoreCase;
+  options.defaultCheckPrefixInUse = false;
+  options.enableVarScope = toolopt::enableVarScope;
+  options.allowDeprecatedDagOverlap = toolopt::allowDeprecatedDagOverlap;
+  options.verbose = toolopt::verbose;
+  options.veryVerbose = toolopt::veryVerbose;
+  if (options.veryVerbose)
+    options.verbose = true;
+
+  // Declaration order matters: see the file comment.
+  NormalizedText checkBytes;
+  NormalizedText inputBytes;
+  std::unique_ptr<TextBuffer> loadedCheck;
+  std::unique_ptr<TextBuffer> loadedInput;
+  SourceBuffers sourceBuffers;
+  CheckEngine engine(options);
+
+  if (!validatePrefixes(engine.options()))
+    return kStatusCannotRun;
+  std::unique_ptr<RegexMatcher> prefixRegex =
+      buildPrefixRegex(engine.options());
+  std::string regexError;
+  if (!prefixRegex->isCompiled(regexError)) {
+    errors << "Unable to combine check-prefix strings into a prefix regular "
+              "expression! This is likely a bug in Trovex's verification of "
+              "the check-prefix strings. Regular expression parsing failed "
+              "with the following error: "
+           << regexError << "\n";
+    return kStatusCannotRun;
+  }
+
+  Result<std::unique_ptr<TextBuffer>> checkLoad =
+      loadFileOrStdin(checkFileName);
+  if (!checkLoad) {
+    errors << "Could not open check file '" << checkFileName
+           << "': " << loadErrorText(checkLoad.takeError()) << "\n";
+    return kStatusCannotRun;
+  }
+  loadedCheck = std::move(checkLoad.value());
+  std::string_view checkText =
+      normalizeText(loadedCheck->text(), checkBytes,
+                    engine.options().strictWhitespace);
+  unsigned checkBufferId =
+      sourceBuffers.addBuffer(viewText(checkText, loadedCheck->name()));
+
+  ImplicitBufferRange implicitBufferRange;
+  if (engine.readDirectives(sourceBuffers, checkText, *prefixRegex,
+                            &implicitBufferRange))
+    return kStatusCannotRun;
+
+  Result<std::unique_ptr<TextBuffer>> inputLoad =
+      loadFileOrStdin(toolopt::inputFileName.getValue());
+  if (toolopt::inputFileName.getValue() == "-")
+    toolopt::inputFileName = "<stdin>";
+  const std::string &inputName = toolopt::inputFileName.getValue();
+  if (!inputLoad) {
+    errors << "Could not open input file '" << inputName
+           << "': " << loadErrorText(inputLoad.takeError()) << "\n";
+    return kStatusCannotRun;
+  }
+  loadedInput = std::move(inputLoad.value());
+  if (loadedInput->size() == 0 && !engine.options().allowEmpty) {
+    errors << "Trovex error: '" << inputName << "' is empty.\n";
+    printCommandLine(argc, argv);
+    return kStatusCannotRun;
+  }
+  std::string_view inputText =
+      normalizeText(loadedInput->text(), inputBytes,
+                    engine.options().strictWhitespace);
+  sourceBuffers.addBuffer(viewText(inputText, loadedInput->name()));
+
+  MatchDiagList records;
+  bool verified =
+      verifyInput(engine, sourceBuffers, inputText,
+                  dump.mode != DumpMode::Never ? &records : nullptr);
+  int status = verified ? kStatusOk : kStatusFailed;
+
+  if (dump.mode == DumpMode::Always ||
+      (dump.mode == DumpMode::Fail && !verified)) {
+    errors << "\n"
+           << "Input file: " << inputName << "\n"
+           << "Check file: " << checkFileName << "\n"
+           << "\n"
+           << "-dump-input=help explains the following input dump.\n"
+           << "\n";
+    std::vector<DumpAnnotation> annotations;
+    unsigned labelWidth = 0;
+    buildAnnotations(sourceBuffers, checkBufferId, implicitBufferRange,
+                     records, annotations, labelWidth);
+    printAnnotatedInput(errors, options, dump.filter, dump.context, inputText,
+                        annotations, labelWidth);
+  }
+  return status;
+}
 
 } // namespace trovex

@@ -8,4 +8,9 @@ namespace trovex {
 
 int runTrovex(int argc, char **argv);
 
+// Writes "Trovex command line: " and then, for every argument (the program
+// name included), a blank and the argument, and a line feed to standard
+// error. Options taken from TROVEX_OPTS are not among the arguments.
+void printCommandLine(int argc, const char *const *argv);
+
 } // namespace trovex
