@@ -365,7 +365,8 @@ std::string Parser::suggest(std::string_view name) const {
   std::string_view bestName;
   OptionBase *bestOption = nullptr;
   std::vector<std::string_view> candidates;
-  for (const auto &[key, option] : scope_.table()) {
+  // Walked in name order, so a tie goes to the smallest name.
+  for (const auto &[key, option] : scope_.sortedEntries()) {
     if (option->visibility() == NeverShown)
       continue;
     candidates.clear();
@@ -535,7 +536,7 @@ void Parser::distributePositionals() {
 
 void Parser::finalChecks() {
   std::vector<OptionBase *> reported;
-  for (const auto &[key, option] : scope_.table()) {
+  for (const auto &[key, option] : scope_.sortedEntries()) {
     OccurrenceRule rule = option->occurrenceRule();
     if ((rule != ExactlyOnce && rule != AtLeastOnce) ||
         option->occurrences() != 0)

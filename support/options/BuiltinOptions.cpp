@@ -118,15 +118,8 @@ struct BuiltinGroup {
       "version", help("Display the version of this program"),
       ValueDisallowed, category(generic)};
 
-  // With several categories the categorized help is printed, and the list
-  // help is then shown in it.
   void chooseHelp(bool showHidden) {
-    if (OptionRegistry::get().categories().size() > 1) {
-      helpList.setVisibility(Visible);
-      printHelpText(standardOutput(), true, showHidden);
-    } else {
-      printHelpText(standardOutput(), false, showHidden);
-    }
+    printChosenHelp(standardOutput(), showHidden);
     finishAndExit();
   }
 };
@@ -224,6 +217,17 @@ LazySingleton<RuntimeGroup> theRuntime;
 
 HelpCategory &genericCategory() { return *theGenericCategory; }
 HelpCategory &colorCategory() { return *theColorCategory; }
+
+void printChosenHelp(OutStream &out, bool showHidden) {
+  // With several categories the categorized help is printed, and the list
+  // help is then shown in it.
+  if (OptionRegistry::get().categories().size() > 1) {
+    theBuiltins->helpList.setVisibility(Visible);
+    printHelpText(out, true, showHidden);
+  } else {
+    printHelpText(out, false, showHidden);
+  }
+}
 
 void createBuiltinOptions() {
   (void)*theBuiltins;

@@ -11,12 +11,21 @@
 #include <string>
 #include <vector>
 
+namespace trovex {
+class OutStream;
+}
+
 namespace trovex::cl {
 
 class HelpCategory;
 
 // Creates and registers the built-in and general runtime options (once).
 void createBuiltinOptions();
+
+// What -help and -help-hidden print: with more than one category the
+// categorized help, after making help-list visible so that it is listed;
+// otherwise the list help. Does not exit.
+void printChosenHelp(OutStream &out, bool showHidden);
 
 // The built-in categories, made on first use.
 HelpCategory &genericCategory();

@@ -137,9 +137,11 @@ void printHelpText(OutStream &out, bool categorized, bool showHidden) {
   CommandScope &scope = registry.activeScope();
   const std::string &program = registry.programName();
 
-  // 1. The options to list, each once, under the first table key met.
+  // 1. The options to list, each once, under the first table key met. The
+  // table is walked in key order, so an option with several names is listed
+  // under its smallest one.
   std::vector<std::pair<std::string_view, OptionBase *>> options;
-  for (const auto &[key, option] : scope.table()) {
+  for (const auto &[key, option] : scope.sortedEntries()) {
     if (option->visibility() == NeverShown)
       continue;
     if (option->visibility() == HelpHidden && !showHidden)
@@ -149,8 +151,6 @@ void printHelpText(OutStream &out, bool categorized, bool showHidden) {
     if (!seen)
       options.emplace_back(key, option);
   }
-  std::sort(options.begin(), options.end(),
-            [](const auto &a, const auto &b) { return a.first < b.first; });
 
   // 2. The named scopes.
   std::vector<CommandScope *> named;

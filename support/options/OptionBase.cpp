@@ -48,6 +48,15 @@ OptionBase *CommandScope::find(std::string_view name) const {
   return it == table_.end() ? nullptr : it->second;
 }
 
+std::vector<std::pair<std::string_view, OptionBase *>>
+CommandScope::sortedEntries() const {
+  std::vector<std::pair<std::string_view, OptionBase *>> entries(
+      table_.begin(), table_.end());
+  std::sort(entries.begin(), entries.end(),
+            [](const auto &a, const auto &b) { return a.first < b.first; });
+  return entries;
+}
+
 CommandScope &ScopeRef::get() const {
   OptionRegistry &registry = OptionRegistry::get();
   return which == 0 ? registry.topLevelScope() : registry.allScopes();

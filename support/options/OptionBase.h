@@ -13,6 +13,7 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace trovex {
@@ -104,6 +105,9 @@ public:
   OptionBase *consumeAfter() const { return consumeAfter_; }
   // The option registered under exactly name, or null.
   OptionBase *find(std::string_view name) const;
+  // The table's entries sorted by name (bytes compared): the order in which
+  // the help, the suggestion and the final checks walk the table.
+  std::vector<std::pair<std::string_view, OptionBase *>> sortedEntries() const;
 
 private:
   friend class OptionRegistry;

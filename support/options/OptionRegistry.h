@@ -65,10 +65,10 @@ public:
   OutStream &errorStream();
   void setErrorStream(OutStream *stream) { errorStream_ = stream; }
 
-  // Puts the registry back to a fresh parse: every option's occurrences,
-  // position and value are reset to their defaults, the program name,
-  // overview and active scope are cleared and the parse-started mark is
-  // removed. Registrations stay. For tests that parse more than once.
+  // Puts the registry back for a fresh parse: every option's occurrences and
+  // position are cleared and its value restored to a known default; the
+  // program name, overview, active scope and error stream are cleared.
+  // Registrations stay. For tests that parse more than once.
   void resetForNextParse();
 
   OptionRegistry();
