@@ -127,6 +127,9 @@ TEST_F(SmallArrayDeathTest, AlreadyAtMaximum) {
 }
 
 TEST_F(SmallArrayDeathTest, FailedAllocationIsOutOfMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer ends impossible allocations itself";
+#endif
   // Kept opaque so the compiler does not reject the impossible size.
   volatile size_t huge = ~size_t(0) - 64;
   EXPECT_DEATH((void)checkedMalloc(huge),
