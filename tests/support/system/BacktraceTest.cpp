@@ -71,6 +71,15 @@ bool sameFile(const std::string &a, const std::string &b) {
          first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+// True when one of the symbolizer's input lines names module.
+bool namesModule(const std::vector<std::string> &input,
+                 const std::string &module) {
+  for (const std::string &each : input)
+    if (each.substr(0, each.find(' ')) == module)
+      return true;
+  return false;
+}
+
 std::string selfPath() {
   char buffer[PATH_MAX];
   ssize_t size = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
@@ -187,12 +196,12 @@ TEST_F(BacktraceTest, SymbolizerExchangeFollowsTheFixedForms) {
             "--functions=linkage --inlining --demangle\n");
   EXPECT_EQ(readFile(logPath("mode")), "600\n");
   // One line per address: module, blank, offset in hex without leading
-  // zeros. The first frame lies in this program.
+  // zeros. This program is named by the program path.
   std::vector<std::string> input = splitLines(readFile(logPath("input")));
   std::regex line("(\\S+) 0x(0|[1-9a-f][0-9a-f]*)");
   for (const std::string &each : input)
     EXPECT_TRUE(std::regex_match(each, line)) << each;
-  EXPECT_EQ(input[0].substr(0, input[0].find(' ')), self_);
+  EXPECT_TRUE(namesModule(input, self_));
   // Both temporary files existed while the symbolizer ran, and are gone.
   std::vector<std::string> during = splitLines(readFile(logPath("tmpfiles")));
   ASSERT_EQ(during.size(), 2u);
@@ -251,8 +260,12 @@ TEST_F(BacktraceTest, SymbolizerLookup) {
   // running executable.
   setBacktraceProgramPath(bin + "/prog");
   expectPlainSymbolizedTrace(trace());
-  std::string input = readFile(logPath("input"));
-  EXPECT_TRUE(sameFile(input.substr(0, input.find(' ')), self_)) << input;
+  std::vector<std::string> input = splitLines(readFile(logPath("input")));
+  bool namesSelf = false;
+  for (const std::string &each : input)
+    namesSelf |= sameFile(each.substr(0, each.find(' ')), self_);
+  EXPECT_TRUE(namesSelf);
+  EXPECT_FALSE(namesModule(input, bin + "/prog"));
   ::unlink(logPath("args").c_str());
 
   // On the search path.

@@ -50,6 +50,11 @@ ChildEnd runChild(const std::function<void()> &body) {
     ::close(pipeFds[0]);
     ::close(pipeFds[1]);
     ::setenv("ZORVAN_DISABLE_SYMBOLIZATION", "1", 1);
+    // Start from the system's defaults, as a program does: a sanitizer
+    // runtime's own fault handlers would otherwise be the previous handlers
+    // that the crash handling puts back.
+    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP})
+      ::signal(signal, SIG_DFL);
     body();
     ::_exit(0);
   }
