@@ -229,6 +229,9 @@ bool printSymbolizedTrace(OutStream &stream, void *const *addresses,
 
   std::string mainName =
       fileExists(programPath) ? programPath : runningExecutablePath();
+  // Only the first depth addresses take part.
+  if (depth < count)
+    count = depth;
   std::vector<PlacedAddress> placed(static_cast<size_t>(count));
   PlacementWalk walk{addresses, size_t(count), &placed, &mainName};
   ::dl_iterate_phdr(placeInObject, &walk);
@@ -299,8 +302,7 @@ bool printSymbolizedTrace(OutStream &stream, void *const *addresses,
     writeHexAddress(stream, address);
     stream << " ";
   };
-  int used = depth < count ? depth : count;
-  for (int a = 0; a < used; ++a) {
+  for (int a = 0; a < count; ++a) {
     const PlacedAddress &place = placed[size_t(a)];
     uintptr_t address = uintptr_t(addresses[a]);
     if (place.module.empty()) {

@@ -25,9 +25,10 @@
 namespace trovextest {
 // Exported (the test program exports its symbols) so that the unsymbolized
 // trace can name it.
-void captureTrace(trovex::OutStream &stream);
-__attribute__((noinline)) void captureTrace(trovex::OutStream &stream) {
-  trovex::printBacktrace(stream);
+void captureTrace(trovex::OutStream &stream, int depth);
+__attribute__((noinline)) void captureTrace(trovex::OutStream &stream,
+                                            int depth) {
+  trovex::printBacktrace(stream, depth);
   asm volatile("" ::: "memory"); // keeps the call from becoming a tail call
 }
 } // namespace trovextest
@@ -154,10 +155,10 @@ protected:
     return path;
   }
 
-  std::string trace() {
+  std::string trace(int depth = 0) {
     std::string text;
     StringOutStream stream(text);
-    trovextest::captureTrace(stream);
+    trovextest::captureTrace(stream, depth);
     return text;
   }
 
@@ -208,6 +209,26 @@ TEST_F(BacktraceTest, SymbolizerExchangeFollowsTheFixedForms) {
   EXPECT_TRUE(std::regex_match(during[0], std::regex("symbolizer-input-[0-9a-f]{6}")));
   EXPECT_TRUE(std::regex_match(during[1], std::regex("symbolizer-output-[0-9a-f]{6}")));
   EXPECT_TRUE(listDirectory(base_ + "/tmp").empty());
+}
+
+TEST_F(BacktraceTest, RequestedDepthLimitsFramesAndSetsHeaderWidth) {
+  ::setenv("ZORVAN_SYMBOLIZER_PATH",
+           writeSymbolizer(base_ + "/bin", kPlainAnswer).c_str(), 1);
+  // Width of "#n": integer part of log10(depth) + 2.
+  struct Case {
+    int depth;
+    const char *first;
+  } cases[] = {{2, "#0 0x"}, {100, "  #0 0x"}, {1000, "   #0 0x"}};
+  for (const Case &c : cases) {
+    std::vector<std::string> lines = splitLines(trace(c.depth));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines[0].starts_with(c.first)) << lines[0];
+    std::vector<std::string> input = splitLines(readFile(logPath("input")));
+    EXPECT_EQ(lines.size(), input.size());
+    if (c.depth == 2) {
+      EXPECT_EQ(input.size(), 2u);
+    }
+  }
 }
 
 TEST_F(BacktraceTest, UnknownNamesAndInlinedFrames) {
@@ -354,7 +375,7 @@ TEST_F(BacktraceTest, UnsymbolizedFormAlignsModulesAndDemangles) {
       EXPECT_TRUE(std::regex_match(tail, std::regex(" .+ \\+ [0-9]+")))
           << line;
     }
-    if (tail.find("trovextest::captureTrace(trovex::OutStream&) + ") == 1) {
+    if (tail.find("trovextest::captureTrace(trovex::OutStream&, int) + ") == 1) {
       sawOwnFunction = true;
       EXPECT_EQ(match[3].str(), ownModule);
     }

@@ -288,6 +288,26 @@ TEST(CrashGuardTest, StackDumpPrintsNotesOldestFirst) {
   EXPECT_EQ(text, "");
 }
 
+class HangingNote final : public StackNote {
+public:
+  void print(OutStream &stream) const override {
+    stream << "hanging\n";
+    for (;;)
+      ::pause();
+  }
+};
+
+TEST(CrashGuardTest, HangingNoteIsEndedByTheAlarm) {
+  ChildEnd end = runChild([] {
+    HangingNote note;
+    std::string text;
+    StringOutStream stream(text);
+    printStackDump(stream);
+    ::_exit(99);
+  });
+  EXPECT_TRUE(end.killedBy(SIGALRM)) << end.status;
+}
+
 TEST(CrashGuardTest, ProgramArgumentsAreQuotedAndEscaped) {
   const char *argv[] = {"trovex", "a b",        "tab\there", "q\"uote",
                         "back\\slash", "\x01\x7f", "", "new\nline"};
