@@ -515,8 +515,9 @@ void dumpInto(const ExprNode &node, std::string &out) {
 ExprNode::~ExprNode() = default;
 
 Result<NumberValue> VariableUseNode::evaluate() const {
+  // Name the use site, so that a located report points at this use.
   if (!variable_->value)
-    return makeError<UndefinedVariableError>(variable_->name);
+    return makeError<UndefinedVariableError>(text());
   return *variable_->value;
 }
 
@@ -571,7 +572,7 @@ useNumericVariable(std::string_view name, bool isPseudo,
     return makeDiagnosticError(sourceBuffers, name.data(), message,
                                spanOf(name));
   }
-  return std::unique_ptr<ExprNode>(std::make_unique<VariableUseNode>(*variable));
+  return std::unique_ptr<ExprNode>(std::make_unique<VariableUseNode>(name, *variable));
 }
 
 Result<NumericVariable *>

@@ -67,11 +67,11 @@ private:
   NumberValue value_;
 };
 
-// A use of a numeric variable; its text is the variable's name.
+// A use of a numeric variable; its text is the name as written at the use.
 class VariableUseNode final : public ExprNode {
 public:
-  explicit VariableUseNode(const NumericVariable &variable)
-      : ExprNode(variable.name), variable_(&variable) {}
+  VariableUseNode(std::string_view name, const NumericVariable &variable)
+      : ExprNode(name), variable_(&variable) {}
   Result<NumberValue> evaluate() const override;
   Result<NumberFormat> implicitFormat(const SourceBuffers &) const override {
     return variable_->implicitFormat;

@@ -334,6 +334,16 @@ TEST_F(NumericExpressionTest, NodeTextsCoverTheirSource) {
   EXPECT_EQ(sum.right().text(), "max( 2 ,3 )");
   EXPECT_EQ(root.right().text(), "VAR");
   EXPECT_EQ(sum.left().text(), "1");
+  // The use's text is the name at the use, not at the variable's creation,
+  // and an undefined variable is reported there.
+  EXPECT_EQ(root.right().text().data(), root.text().data() + 18);
+  variables_.findNumericVariable("VAR")->value.reset();
+  Result<NumberValue> value = root.evaluate();
+  ASSERT_FALSE(value);
+  ErrorValue error = value.takeError();
+  ASSERT_NE(error.as<UndefinedVariableError>(), nullptr);
+  EXPECT_EQ(error.as<UndefinedVariableError>()->name().data(),
+            root.right().text().data());
 }
 
 TEST_F(NumericExpressionTest, SubstitutionTexts) {
