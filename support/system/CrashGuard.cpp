@@ -14,7 +14,6 @@
 #include "support/system/InterruptCleanups.h"
 #include "support/system/LazySingleton.h"
 
-#include <cassert>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -335,9 +334,8 @@ CrashGuard::~CrashGuard() {
 
 } // namespace trovex
 
-// The system library's routine that a failed assertion calls. Providing it
-// here gives assertions the same report as other crashes: the message, the
-// stack trace, then the abort that the fault handling reports.
+// Providing the system library's assertion routine gives assertions the same
+// report as other crashes.
 void __assert_fail(const char *expression, const char *file, unsigned int line,
                    const char *function) noexcept {
   trovex::FdOutStream &stream = trovex::standardError();

@@ -93,3 +93,11 @@ void setCrashDiagnosticsDir(std::string_view directory);
 std::string_view crashDiagnosticsDir();
 
 } // namespace trovex
+
+// The system library's routine that a failed assertion calls, provided by
+// the program: writes "Assertion failed: (expression), function F, file X,
+// line N." (without ", function F" when function is null) to standard error,
+// then the stack trace, then aborts, which the fault handling reports.
+extern "C" [[noreturn]] void __assert_fail(const char *expression,
+                                           const char *file, unsigned int line,
+                                           const char *function) noexcept;
