@@ -8,9 +8,12 @@
 #include "support/output/OutStream.h"
 #include "support/output/SourceBuffers.h"
 #include "support/system/TextBuffer.h"
+#include "support/text/EditDistance.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 
 namespace trovex {
@@ -221,6 +224,52 @@ TEST(PatternMatcherTest, NearestCandidateRules) {
   for (const Case &c : cases)
     EXPECT_EQ(findNearestCandidate(c.example, c.text), c.expected)
         << c.example << " in " << c.text;
+}
+
+// The plain ranking, without any cut-off, as a reference for the pruned
+// search.
+size_t referenceNearestCandidate(std::string_view example,
+                                 std::string_view text) {
+  bool examined = false;
+  size_t best = 0;
+  double bestScore = 0;
+  unsigned lineFeeds = 0;
+  for (size_t i = 0; i < std::min<size_t>(4096, text.size()); ++i) {
+    if (text[i] == '\n')
+      ++lineFeeds;
+    if (text[i] == ' ' || text[i] == '\t')
+      continue;
+    std::string_view candidate = text.substr(i, example.size());
+    candidate = candidate.substr(0, candidate.find('\n'));
+    double score =
+        double(EditDistance(candidate, example)) + double(lineFeeds) / 100;
+    if (!examined || score < bestScore) {
+      best = i;
+      bestScore = score;
+      examined = true;
+    }
+  }
+  if (!examined || best == 0 || bestScore >= 50)
+    return std::string_view::npos;
+  return best;
+}
+
+TEST(PatternMatcherTest, PrunedCandidateSearchAgreesWithPlainRanking) {
+  std::mt19937 random(12345);
+  const char alphabet[] = "abcab \n\t";
+  auto randomText = [&](size_t length) {
+    std::string text;
+    for (size_t i = 0; i < length; ++i)
+      text += alphabet[random() % (sizeof alphabet - 1)];
+    return text;
+  };
+  for (int round = 0; round < 400; ++round) {
+    std::string example = randomText(1 + random() % (round < 300 ? 12 : 70));
+    std::string text = randomText(random() % 300);
+    EXPECT_EQ(findNearestCandidate(example, text),
+              referenceNearestCandidate(example, text))
+        << "example '" << example << "' text '" << text << "'";
+  }
 }
 
 TEST(PatternMatcherTest, NearestCandidateNoteAndRecord) {
