@@ -40,6 +40,34 @@ uint64_t countLines(std::string_view input) {
   return lines;
 }
 
+size_t countLineFeeds(std::string_view text) {
+  return size_t(std::count(text.begin(), text.end(), '\n'));
+}
+
+// Writes count copies of c in blocks.
+void writeRepeated(OutStream &out, char c, uint64_t count) {
+  char block[256];
+  std::fill(std::begin(block), std::end(block), c);
+  while (count > 0) {
+    size_t n = size_t(std::min<uint64_t>(count, sizeof block));
+    out.write(block, n);
+    count -= n;
+  }
+}
+
+// A stream that drops what it is given.
+class NullOutStream final : public OutStream {
+public:
+  NullOutStream() : OutStream(/*unbuffered=*/true) {}
+
+protected:
+  void writeDirect(const char *, size_t) override {}
+  uint64_t destinationPosition() const override { return 0; }
+};
+
+// Size of the blocks in which the dump reaches its stream.
+constexpr size_t kDeliverySize = 65536;
+
 } // namespace
 
 uint32_t nextFilteredLine(DumpFilter filter, uint32_t line,
@@ -73,7 +101,7 @@ void flushElidedLines(OutStream &stream, StringOutStream &elided,
     return;
   ColorMode mode =
       elided.colorsEnabled() ? ColorMode::ForceColors : ColorMode::NoColors;
-  if (std::count(text.begin(), text.end(), '\n') > 3) {
+  if (countLineFeeds(text) > 3) {
     for (int i = 0; i < 3; ++i) {
       {
         ColorScope dots(stream, TermColor::Black, true, false, mode);
@@ -92,14 +120,15 @@ void printAnnotatedInput(OutStream &stream, const CheckOptions &options,
                          std::string_view input,
                          std::vector<DumpAnnotation> &annotations,
                          unsigned labelWidth) {
-  stream << "Input was:\n<<<<<<\n";
-
-  std::stable_sort(annotations.begin(), annotations.end(),
-                   [](const DumpAnnotation &a, const DumpAnnotation &b) {
-                     if (a.line != b.line)
-                       return a.line < b.line;
-                     return a.recordIndex < b.recordIndex;
-                   });
+  auto before = [](const DumpAnnotation &a, const DumpAnnotation &b) {
+    if (a.line != b.line)
+      return a.line < b.line;
+    return a.recordIndex < b.recordIndex;
+  };
+  // A long search range gives one fragment per line, already in order;
+  // checking first spares moving them all.
+  if (!std::is_sorted(annotations.begin(), annotations.end(), before))
+    std::stable_sort(annotations.begin(), annotations.end(), before);
 
   // Three extra columns keep line numbers and labels from lining up.
   unsigned width =
@@ -107,10 +136,28 @@ void printAnnotatedInput(OutStream &stream, const CheckOptions &options,
   bool colorsOn = dumpColorsOn(stream);
   ColorMode mode = colorsOn ? ColorMode::ForceColors : ColorMode::NoColors;
 
+  // Shown lines are gathered in pending and handed to the (usually
+  // unbuffered) dump stream in large blocks; the bytes are the same as if
+  // they were written one by one.
+  std::string pendingText;
+  StringOutStream pending(pendingText);
   std::string elidedText;
   StringOutStream elided(elidedText);
-  if (colorsOn)
+  if (colorsOn) {
+    pending.allowColors(true);
     elided.allowColors(true);
+  }
+  // Once more than three lines are elided they can only become an
+  // ellipsis, so further hidden lines need not be kept.
+  NullOutStream discarded;
+  auto deliver = [&stream, &pendingText](size_t threshold) {
+    if (pendingText.size() >= threshold) {
+      stream.write(pendingText.data(), pendingText.size());
+      pendingText.clear();
+    }
+  };
+
+  pending << "Input was:\n<<<<<<\n";
 
   const DumpAnnotation *next = annotations.data();
   const DumpAnnotation *end = next + annotations.size();
@@ -129,11 +176,13 @@ void printAnnotatedInput(OutStream &stream, const CheckOptions &options,
         previousSelected == 0 || line - previousSelected > context;
     bool farBeforeNext =
         nextSelected == kNoLine || nextSelected - line > context;
-    OutStream *out = &stream;
+    OutStream *out = &pending;
     if (farAfterPrevious && farBeforeNext) {
-      out = &elided;
+      out = countLineFeeds(elidedText) > 3 ? static_cast<OutStream *>(&discarded)
+                                           : &elided;
     } else {
-      flushElidedLines(stream, elided, width);
+      flushElidedLines(pending, elided, width);
+      deliver(kDeliverySize);
     }
 
     {
@@ -148,62 +197,80 @@ void printAnnotatedInput(OutStream &stream, const CheckOptions &options,
         if (a->isGoodMatch)
           goodMatches.push_back(a);
 
+    // The line's bytes, without its line feed; lineWidth counts the line
+    // feed, which is shown as a blank.
+    size_t lineEnd = input.find('\n', position);
+    bool hasLineFeed = lineEnd != std::string_view::npos;
+    if (!hasLineFeed)
+      lineEnd = input.size();
+    std::string_view text = input.substr(position, lineEnd - position);
+    size_t lineWidth = text.size() + (hasLineFeed ? 1 : 0);
+    position = hasLineFeed ? lineEnd + 1 : lineEnd;
+
     // The input text is bold; with -v and colours, everything outside the
     // good matches gets a cyan background.
-    size_t lineStart = position;
     {
-      ColorScope text(*out, TermColor::SavedColor, false, false, mode);
-      if (highlight)
+      ColorScope bold(*out, TermColor::SavedColor, false, false, mode);
+      if (!highlight) {
+        *out << text;
+        if (hasLineFeed)
+          *out << ' ';
+      } else {
         out->setColor(TermColor::Cyan, true, true);
-      bool inGoodMatch = false;
-      for (uint32_t column = 1; position < input.size(); ++column) {
-        if (highlight) {
+        bool inGoodMatch = false;
+        size_t runStart = 0;
+        for (size_t column = 1; column <= lineWidth; ++column) {
           bool inside = std::any_of(
               goodMatches.begin(), goodMatches.end(),
               [column](const DumpAnnotation *a) {
                 return a->startColumn <= column && column < a->endColumn;
               });
-          if (inside && !inGoodMatch)
-            out->clearColor();
-          else if (!inside && inGoodMatch)
-            out->setColor(TermColor::Cyan, true, true);
-          inGoodMatch = inside;
+          if (inside != inGoodMatch) {
+            *out << text.substr(runStart, column - 1 - runStart);
+            runStart = column - 1;
+            if (inside)
+              out->clearColor();
+            else
+              out->setColor(TermColor::Cyan, true, true);
+            inGoodMatch = inside;
+          }
         }
-        char byte = input[position++];
-        if (byte == '\n') {
+        *out << text.substr(runStart);
+        if (hasLineFeed)
           *out << ' ';
-          break;
-        }
-        *out << byte;
       }
     }
     *out << '\n';
-    size_t lineWidth = position - lineStart;
 
     for (; next != end && next->line == line; ++next) {
       const AnnotationMarker &marker = next->marker;
       ColorScope markerColor(*out, marker.color, true, false, mode);
       out->writeJustified(next->label, width, Justify::Left);
       *out << "  ";
-      uint64_t column = 1;
-      for (; column < next->startColumn; ++column)
-        *out << ' ';
+      uint64_t start = std::max<uint64_t>(next->startColumn, 1);
+      writeRepeated(*out, ' ', start - 1);
       *out << marker.symbol;
-      for (++column; column < next->endColumn && column <= lineWidth; ++column)
-        *out << '~';
+      // Tildes up to the end column, but never beyond the line width.
+      uint64_t column = start + 1;
+      uint64_t stop = std::min<uint64_t>(next->endColumn, lineWidth + 1);
+      if (stop > column) {
+        writeRepeated(*out, '~', stop - column);
+        column = stop;
+      }
       if (!marker.note.empty()) {
         // Notes start after the input line, so that a later marker on the
         // same line cannot seem to point at this note.
-        for (; column <= lineWidth; ++column)
-          *out << ' ';
+        if (column <= lineWidth)
+          writeRepeated(*out, ' ', lineWidth + 1 - column);
         *out << ' ' << marker.note;
       }
       *out << '\n';
     }
   }
 
-  flushElidedLines(stream, elided, width);
-  stream << ">>>>>>\n";
+  flushElidedLines(pending, elided, width);
+  pending << ">>>>>>\n";
+  deliver(0);
 }
 
 void printDumpHelp(OutStream *target) {
