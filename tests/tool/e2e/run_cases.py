@@ -17,7 +17,7 @@ joined with "\\n" plus a final "\\n"; an empty section is zero bytes. After the
 kind, the word "noeol" drops the final line feed and "escapes" reads \\n \\r
 \\t \\e \\0 \\xHH and \\\\ in the content.
 
-Usage: run_cases.py --bin PATH [--update] DIR_OR_FILE...
+Usage: run_cases.py --bin PATH DIR_OR_FILE...
 """
 import argparse
 import os
