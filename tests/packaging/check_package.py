@@ -1,0 +1,183 @@
+#!/usr/bin/env python3
+"""Installs Trovex the two ways a user would and runs the installed binary.
+
+1. `cmake --install BUILD --prefix P`: P/bin/trovex, the manual page, the
+   copyright file and the examples must be there, and the installed binary
+   must check an example.
+2. The Debian package: CPack builds a .deb from the same build tree, its
+   control fields and file list are checked, `dpkg -x` unpacks it into a
+   scratch root, and the unpacked /usr/bin/trovex runs every example with
+   the command written in the example's RUN: line, and the failing example
+   with the command that scripts/trovex shows.
+
+Exits with 77 (a skipped test for ctest) when cmake's cpack or the Debian
+package tools are not installed.
+
+Usage: check_package.py --cmake CMAKE --cpack CPACK --build-dir DIR --source-dir DIR
+"""
+import argparse
+import glob
+import gzip
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+SKIP = 77
+
+
+def run(cmd, **kw):
+    return subprocess.run(cmd, capture_output=True, timeout=600, **kw)
+
+
+def run_lines(examples_dir):
+    """(check file, command) for every example whose check file says how it is run."""
+    found = []
+    for path in sorted(glob.glob(os.path.join(examples_dir, "*"))):
+        with open(path, "rb") as f:
+            text = f.read().decode("utf-8", "replace")
+        for line in text.split("\n"):
+            m = re.search(r"RUN: (trovex .*)$", line)
+            if m:
+                found.append((os.path.basename(path), m.group(1).strip()))
+    return found
+
+
+def check_examples(bindir, examples_dir, problems, where):
+    env = {k: v for k, v in os.environ.items() if k not in ("TROVEX_OPTS", "TERM")}
+    env["PATH"] = bindir + os.pathsep + env.get("PATH", "/usr/bin:/bin")
+    examples = run_lines(examples_dir)
+    if len(examples) < 3:
+        problems.append(f"{where}: only {len(examples)} examples with a RUN: line")
+    for name, command in examples:
+        proc = run(["bash", "-c", command], cwd=examples_dir, env=env)
+        if proc.returncode != 0:
+            problems.append(f"{where}: {name}: '{command}' exited with "
+                            f"{proc.returncode}\n{proc.stderr.decode()[:2000]}")
+    proc = run(["trovex", "failing.check", "--input-file", "failing.out"],
+               cwd=examples_dir, env=env)
+    if proc.returncode != 1 or b"error: CHECK-NEXT" not in proc.stderr \
+            or b"Input was:" not in proc.stderr:
+        problems.append(f"{where}: failing.check: status {proc.returncode}, "
+                        f"stderr {proc.stderr.decode()[:500]!r}")
+    return len(examples) + 1
+
+
+def installed_version(binary):
+    out = run([binary, "--version"]).stdout.decode()
+    m = re.search(r" version (\S+)", out)
+    return m.group(1) if m else None
+
+
+def check_install(cmake, build_dir, source_dir, scratch, problems):
+    prefix = os.path.join(scratch, "prefix")
+    proc = run([cmake, "--install", build_dir, "--prefix", prefix])
+    if proc.returncode != 0:
+        problems.append(f"cmake --install failed:\n{proc.stderr.decode()}")
+        return
+    expected = ["bin/trovex", "share/man/man1/trovex.1", "share/doc/trovex/copyright",
+                "share/doc/trovex/examples/failing.check"]
+    for rel in expected:
+        if not os.path.isfile(os.path.join(prefix, rel)):
+            problems.append(f"cmake --install: {rel} missing")
+    if problems:
+        return
+    with open(os.path.join(prefix, "share/man/man1/trovex.1"), "rb") as f, \
+            open(os.path.join(source_dir, "man/trovex.1"), "rb") as g:
+        if f.read() != g.read():
+            problems.append("cmake --install: the manual page differs from man/trovex.1")
+    n = check_examples(os.path.join(prefix, "bin"),
+                       os.path.join(prefix, "share/doc/trovex/examples"),
+                       problems, "cmake --install")
+    print(f"cmake --install: {n} example runs")
+
+
+def check_package(cpack, build_dir, source_dir, scratch, problems):
+    outdir = os.path.join(scratch, "package")
+    proc = run([cpack, "-G", "DEB", "-B", outdir,
+                "--config", os.path.join(build_dir, "CPackConfig.cmake")], cwd=scratch)
+    debs = glob.glob(os.path.join(outdir, "*.deb"))
+    if proc.returncode != 0 or len(debs) != 1:
+        problems.append(f"cpack failed ({proc.returncode}, {len(debs)} packages):\n"
+                        f"{proc.stdout.decode()}{proc.stderr.decode()}")
+        return
+    deb = debs[0]
+    fields = {}
+    for field in ("Package", "Version", "Architecture", "Maintainer", "Depends",
+                  "Description"):
+        fields[field] = run(["dpkg-deb", "-f", deb, field]).stdout.decode().strip()
+    if fields["Package"] != "trovex":
+        problems.append(f"package name {fields['Package']!r}")
+    arch = run(["dpkg", "--print-architecture"]).stdout.decode().strip()
+    if fields["Architecture"] != arch:
+        problems.append(f"architecture {fields['Architecture']!r}, host is {arch!r}")
+    for field in ("Maintainer", "Depends", "Description"):
+        if not fields[field]:
+            problems.append(f"empty {field} field")
+    if "libc6" not in fields["Depends"]:
+        problems.append(f"Depends lacks libc6: {fields['Depends']!r}")
+
+    listing = run(["dpkg-deb", "-c", deb]).stdout.decode()
+    for path in ("./usr/bin/trovex", "./usr/share/man/man1/trovex.1.gz",
+                 "./usr/share/doc/trovex/copyright"):
+        if not re.search(r"\s" + re.escape(path) + r"$", listing, re.M):
+            problems.append(f"package lacks {path}")
+
+    root = os.path.join(scratch, "root")
+    proc = run(["dpkg", "-x", deb, root])
+    if proc.returncode != 0:
+        problems.append(f"dpkg -x failed:\n{proc.stderr.decode()}")
+        return
+    binary = os.path.join(root, "usr/bin/trovex")
+    version = installed_version(binary)
+    if version != fields["Version"]:
+        problems.append(f"package version {fields['Version']!r}, binary says {version!r}")
+    with gzip.open(os.path.join(root, "usr/share/man/man1/trovex.1.gz")) as f, \
+            open(os.path.join(source_dir, "man/trovex.1"), "rb") as g:
+        if f.read() != g.read():
+            problems.append("package: the manual page differs from man/trovex.1")
+    n = check_examples(os.path.dirname(binary),
+                       os.path.join(root, "usr/share/doc/trovex/examples"),
+                       problems, "package")
+    print(f"package {os.path.basename(deb)}: {n} example runs")
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--cmake", required=True)
+    ap.add_argument("--cpack", required=True)
+    ap.add_argument("--build-dir", required=True)
+    ap.add_argument("--source-dir", required=True)
+    args = ap.parse_args()
+    args.build_dir = os.path.abspath(args.build_dir)
+    args.source_dir = os.path.abspath(args.source_dir)
+
+    missing = [tool for tool in ("dpkg", "dpkg-deb") if shutil.which(tool) is None]
+    if not os.path.isfile(args.cpack) and shutil.which(args.cpack) is None:
+        missing.append("cpack")
+    if missing:
+        print(f"skipped: {', '.join(missing)} not installed")
+        return SKIP
+
+    results = []
+    with tempfile.TemporaryDirectory() as scratch:
+        for name, step in (("install", check_install), ("package", check_package)):
+            problems = []
+            step(args.cmake if name == "install" else args.cpack,
+                 args.build_dir, args.source_dir, scratch, problems)
+            results.append((name, problems))
+    failed = 0
+    for name, problems in results:
+        if problems:
+            failed += 1
+            print(f"FAIL {name}")
+            for p in problems:
+                print("  " + p.replace("\n", "\n  "))
+    print(f"{len(results) - failed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
