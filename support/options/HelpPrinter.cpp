@@ -146,8 +146,10 @@ void printHelpText(OutStream &out, bool categorized, bool showHidden) {
       continue;
     if (option->visibility() == HelpHidden && !showHidden)
       continue;
-    bool seen = std::any_of(options.begin(), options.end(),
-                            [&](const auto &e) { return e.second == option; });
+    OptionBase *candidate = option; // lambdas cannot capture bindings
+    bool seen = std::any_of(options.begin(), options.end(), [&](const auto &e) {
+      return e.second == candidate;
+    });
     if (!seen)
       options.emplace_back(key, option);
   }
