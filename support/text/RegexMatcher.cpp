@@ -56,10 +56,16 @@ size_t copyBracketExpression(std::string_view pattern, size_t i,
   return i;
 }
 
+// Stands for one NUL byte: the engine takes its pattern NUL-terminated, so a
+// NUL cannot be written as itself. Without a locale the range is bytewise.
+constexpr std::string_view kNulByteExpression = "[^\x01-\xff]";
+
 // The pattern with every "{" that cannot open a repetition count escaped, so
 // that it matches a literal brace. Check files commonly write "{{{.*}}}" to
 // match a text in braces; the regex block is then "{.*", which this engine
 // would otherwise reject. A "{" followed by a digit is left to the engine.
+// A NUL byte, bare or escaped, outside a bracket expression becomes an
+// expression matching exactly that byte (escapeRegex writes it escaped).
 std::string escapeLiteralBraces(std::string_view pattern) {
   std::string out;
   out.reserve(pattern.size() + 8);
@@ -67,7 +73,10 @@ std::string escapeLiteralBraces(std::string_view pattern) {
   size_t i = 0;
   while (i < size) {
     const char c = pattern[i];
-    if (c == '\\') {
+    if (c == '\0' || (c == '\\' && i + 1 < size && pattern[i + 1] == '\0')) {
+      out += kNulByteExpression;
+      i += c == '\0' ? 1 : 2;
+    } else if (c == '\\') {
       out += c;
       if (i + 1 < size)
         out += pattern[i + 1];
@@ -97,8 +106,9 @@ RegexMatcher::RegexMatcher(std::string_view pattern, unsigned flags)
     engineFlags |= REG_ICASE;
   if (flags & NewlineSensitive)
     engineFlags |= REG_NEWLINE;
-  // The rewritten copy is NUL-terminated; a NUL inside the pattern would end
-  // it early, which no pattern of this program contains.
+  // The rewritten copy is NUL-terminated and holds no NUL outside bracket
+  // expressions; one inside a bracket expression cuts it short, which the
+  // engine rejects as an unmatched "[".
   const std::string source = escapeLiteralBraces(pattern);
   status_ = regcomp(&compiled_->regex, source.c_str(), engineFlags);
 }

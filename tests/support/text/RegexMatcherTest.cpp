@@ -144,6 +144,20 @@ TEST(RegexMatcherTest, LiteralBraceRuleKeepsGroupCount) {
   EXPECT_EQ(RegexMatcher("({)(x{2})[(]\\(").groupCount(), 2u);
 }
 
+// The engine takes NUL-terminated patterns, yet every byte given counts.
+TEST(RegexMatcherTest, NulBytesInThePattern) {
+  using namespace std::string_literals;
+  const std::string text = "xa\0bz\n\0"s;
+  EXPECT_TRUE(RegexMatcher("a\0b"s).match(text));
+  EXPECT_TRUE(RegexMatcher("a\\\0b.$"s).match(text.substr(0, 5)));
+  EXPECT_TRUE(RegexMatcher("^\0$"s, NewlineSensitive).match(text));
+  EXPECT_FALSE(RegexMatcher("a\0c"s).match(text));
+  EXPECT_FALSE(RegexMatcher("a\0b"s).match("ab"));
+  EXPECT_TRUE(RegexMatcher("^" + escapeRegex(text) + "$").match(text));
+  // A NUL inside a bracket expression is refused rather than cut silently.
+  EXPECT_FALSE(RegexMatcher("[a\0]b"s).isCompiled());
+}
+
 TEST(EscapeRegexTest, Cases) {
   EXPECT_EQ(escapeRegex("a.b*c"), "a\\.b\\*c");
   EXPECT_EQ(escapeRegex("x{1}"), "x\\{1\\}");
