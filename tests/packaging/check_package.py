@@ -121,7 +121,7 @@ def check_package(cpack, build_dir, source_dir, scratch, problems):
 
     listing = run(["dpkg-deb", "-c", deb]).stdout.decode()
     for path in ("./usr/bin/trovex", "./usr/share/man/man1/trovex.1.gz",
-                 "./usr/share/doc/trovex/copyright"):
+                 "./usr/share/doc/trovex/copyright", "./usr/share/doc/trovex/changelog.gz"):
         if not re.search(r"\s" + re.escape(path) + r"$", listing, re.M):
             problems.append(f"package lacks {path}")
 
@@ -134,6 +134,10 @@ def check_package(cpack, build_dir, source_dir, scratch, problems):
     version = installed_version(binary)
     if version != fields["Version"]:
         problems.append(f"package version {fields['Version']!r}, binary says {version!r}")
+    with gzip.open(os.path.join(root, "usr/share/doc/trovex/changelog.gz")) as f:
+        top = re.match(rb"trovex \(([^)]*)\)", f.read())
+    if not top or top.group(1).decode() != fields["Version"]:
+        problems.append(f"the changelog's latest entry is not version {fields['Version']}")
     with gzip.open(os.path.join(root, "usr/share/man/man1/trovex.1.gz")) as f, \
             open(os.path.join(source_dir, "man/trovex.1"), "rb") as g:
         if f.read() != g.read():
