@@ -179,6 +179,17 @@ TEST(PatternMatcherTest, UnreadableNumericCaptureKeepsTheMatch) {
   ASSERT_NE(n, nullptr);
   EXPECT_EQ(n->value->bits, 0x1Fu);
   EXPECT_EQ(n->matchedText, "1F");
+
+  // A later unreadable capture keeps the earlier value, but the variable no
+  // longer claims the earlier text: this match captured nothing for it.
+  MatchResult bad = bench.match(pattern, "v=FFFFFFFFFFFFFFFFFF");
+  ASSERT_TRUE(bad.match);
+  EXPECT_TRUE(bad.error);
+  EXPECT_EQ(n->value->bits, 0x1Fu);
+  EXPECT_FALSE(n->matchedText);
+  explainCaptures(pattern, bench.buffers, bench.stream,
+                  MatchKind::ExpectedFound, nullptr);
+  EXPECT_EQ(bench.output, "");
 }
 
 TEST(PatternMatcherTest, LineVariableIsSetOnlyForPatternsWithSubstitutions) {
@@ -196,7 +207,7 @@ TEST(PatternMatcherTest, LineVariableIsSetOnlyForPatternsWithSubstitutions) {
 
 TEST(PatternMatcherTest, NearestCandidateRules) {
   struct Case {
-    const char *example;
+    std::string example;
     std::string text;
     size_t expected;
   };
@@ -213,12 +224,16 @@ TEST(PatternMatcherTest, NearestCandidateRules) {
       {"abcdef", "zz abXXef\nabcdef", 10},
       // Blanks are never a candidate's start.
       {" ab", "x  ab", 3},
+      // Leading blanks: the first examined position is not 0, so it may
+      // get the note; with nothing but blanks no position is examined.
+      {"world", "  wrld", 2},
+      {"ab", " \t ", std::string_view::npos},
       // The window ends at position 4095; blanks before it are skipped.
       {"needle", "#" + std::string(4094, ' ') + "needle", 4095},
       {"needle", "#" + std::string(4095, ' ') + "needle",
        std::string_view::npos},
       // A score of 50 or more gives no note.
-      {std::string(60, 'a').c_str(), "x" + std::string(5, 'a'),
+      {std::string(60, 'a'), "x" + std::string(5, 'a'),
        std::string_view::npos},
   };
   for (const Case &c : cases)
