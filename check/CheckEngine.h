@@ -52,8 +52,9 @@ public:
   // registered with sourceBuffers, followed by a readable byte). Defines the
   // command-line variables and @LINE first, and registers one "command line"
   // buffer per implicit-check-not text, recording their identifiers in
-  // implicitBufferRange when given. Returns true on failure, with every
-  // diagnostic printed.
+  // implicitBufferRange when given. A malformed implicit pattern is
+  // reported without stopping the read, which then fails at its end.
+  // Returns true on failure, with every diagnostic printed.
   [[nodiscard]] bool readDirectives(SourceBuffers &sourceBuffers,
                                     std::string_view text,
                                     const RegexMatcher &prefixRegex,

@@ -50,6 +50,7 @@ bool CheckEngine::readDirectives(SourceBuffers &sourceBuffers,
   // One buffer per implicit text, so that diagnostics show the option as it
   // could have been typed with the caret inside the quotes.
   std::vector<CheckPattern> implicitPatterns;
+  bool implicitFailed = false;
   for (std::string_view notText : options_.implicitCheckNot) {
     std::string optionText =
         "-implicit-check-not='" + std::string(notText) + "'";
@@ -63,10 +64,12 @@ bool CheckEngine::readDirectives(SourceBuffers &sourceBuffers,
                                   *variables_, std::nullopt);
     std::string_view patternText = sourceBuffers.bufferAt(id).text().substr(
         kImplicitTextOffset, notText.size());
-    // A malformed implicit pattern is reported but does not stop reading;
-    // it stays in use as the parser left it.
-    static_cast<void>(implicitPatterns.back().parsePatternText(
-        patternText, "IMPLICIT-CHECK", sourceBuffers, options_, &errors));
+    // A malformed implicit pattern does not stop reading, so that the
+    // check file's own errors are reported too; the read still fails at
+    // the end rather than verifying with a half-parsed pattern.
+    if (implicitPatterns.back().parsePatternText(
+            patternText, "IMPLICIT-CHECK", sourceBuffers, options_, &errors))
+      implicitFailed = true;
   }
 
   std::vector<CheckPattern> pendingDagNot = implicitPatterns;
@@ -166,7 +169,7 @@ bool CheckEngine::readDirectives(SourceBuffers &sourceBuffers,
                                            remaining.data(),
                                            std::move(pendingDagNot)});
     }
-    return false;
+    return implicitFailed;
   }
 
   errors << "error: no check strings found with prefix"

@@ -138,7 +138,9 @@ TEST_F(CheckEngineTest, ImplicitPatternsGetCommandLineBuffers) {
 
 TEST_F(CheckEngineTest, MalformedImplicitPatternDoesNotStopReading) {
   options_.implicitCheckNot = {"a{{b"};
-  ASSERT_FALSE(read("CHECK: x\n"));
+  // Reading goes on to the end, but the read fails: verifying with the
+  // half-parsed pattern would let a malformed option pass.
+  ASSERT_TRUE(read("CHECK: x\n"));
   EXPECT_EQ(errors_,
             "command line:1:23: error: found start of regex string with no "
             "end '}}'\n"
