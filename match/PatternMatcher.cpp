@@ -154,13 +154,20 @@ MatchResult matchPattern(const CheckPattern &pattern, std::string_view text,
   result.match = MatchRange{offset, length};
 
   for (const auto &[name, definition] : pattern.numericVarDefs) {
-    std::string_view captured = groupText(definition.group);
     NumericVariable &variable = *definition.variable;
+    if (result.error) {
+      // Not read by this match: its text from an earlier match must not be
+      // explained as captured here. The earlier value stays.
+      variable.matchedText.reset();
+      continue;
+    }
+    std::string_view captured = groupText(definition.group);
     Result<NumberValue> value =
         parseValue(variable.implicitFormat, captured, sourceBuffers);
     if (!value) {
       result.error = value.takeError();
-      return result;
+      variable.matchedText.reset();
+      continue;
     }
     variable.value = *value;
     variable.matchedText = captured;
