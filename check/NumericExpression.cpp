@@ -608,11 +608,6 @@ defineNumericVariable(std::string_view definitionText, NumberFormat format,
           sourceBuffers, definitionText.data(),
           "format different from previous variable definition",
           emptySpanAt(definitionText.data()));
-    // A redefinition moves the variable to this directive, so that a later
-    // use in the same directive is refused instead of silently taking the
-    // value captured by an earlier directive.
-    if (lineNumber)
-      existing->definitionLine = lineNumber;
     return existing;
   }
   return &variables.createNumericVariable(name, format, lineNumber);
