@@ -1,0 +1,165 @@
+#!/usr/bin/env python3
+"""Whole-process timings of trovex against reference commands.
+
+For each workload made by gen_workloads.py the script runs trovex and the
+reference commands on the same input, alternating them run by run, and
+reports the median wall time of each, the ratios of the targets, and the
+peak resident memory taken from `/usr/bin/time -v` (one extra run per
+command). Everything runs under LC_ALL=C. grep writes its count to a file,
+never to /dev/null (GNU grep would then stop at the first match).
+
+Usage: time_runs.py --trovex BUILD/trovex [--out bench/out] [--runs 5]
+                    [--workloads small,long-lines,many-directives,cc-1mb,...]
+"""
+
+import argparse
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ENV = dict(os.environ, LC_ALL='C')
+ENV.pop('TROVEX_OPTS', None)
+
+
+def spawn_time(argv, stdout_path, stderr_path):
+    """Wall time of one run (posix_spawn, no shell) and its exit status."""
+    out = os.open(stdout_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+    err = os.open(stderr_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+    try:
+        start = time.perf_counter()
+        pid = os.posix_spawnp(argv[0], argv, ENV,
+                              file_actions=[(os.POSIX_SPAWN_DUP2, out, 1),
+                                            (os.POSIX_SPAWN_DUP2, err, 2)])
+        _, status, usage = os.wait4(pid, 0)
+        elapsed = time.perf_counter() - start
+    finally:
+        os.close(out)
+        os.close(err)
+    return elapsed, usage.ru_utime + usage.ru_stime, os.waitstatus_to_exitcode(status)
+
+
+def peak_rss_kb(argv, stdout_path, tmp):
+    """Peak resident memory in KiB as reported by /usr/bin/time -v."""
+    report = os.path.join(tmp, 'time.txt')
+    with open(stdout_path, 'w') as out, open(os.path.join(tmp, 'rss.err'), 'w') as err:
+        subprocess.run(['/usr/bin/time', '-v', '-o', report] + argv,
+                       stdout=out, stderr=err, env=ENV)
+    with open(report) as f:
+        for line in f:
+            if 'Maximum resident set size' in line:
+                return int(line.rsplit(':', 1)[1])
+    return 0
+
+
+def commands(trovex, out, name):
+    base = os.path.join(out, name)
+    inp = base + '.s'
+    cmds = {'trovex': ([trovex, base + '.check', '--input-file', inp], None)}
+    cmds['cat'] = (['cat', inp], os.devnull)
+    if name == 'small':
+        cmds['grep -q x'] = (['grep', '-q', 'x', inp], None)
+    else:
+        cmds['grep -F'] = (['grep', '-c', '-F', '-f', base + '.fixed', inp], None)
+        cmds['grep -E'] = (['grep', '-c', '-E', '-f', base + '.regex', inp], None)
+    return cmds
+
+
+def load():
+    with open('/proc/loadavg') as f:
+        return ' '.join(f.read().split()[:3])
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument('--trovex', required=True)
+    ap.add_argument('--out', default=os.path.join(os.path.dirname(__file__), 'out'))
+    ap.add_argument('--runs', type=int, default=5)
+    ap.add_argument('--small-runs', type=int, default=60)
+    ap.add_argument('--workloads',
+                    default='small,long-lines,many-directives,cc-1mb,cc-10mb,fail-dump,cc-100mb')
+    ap.add_argument('--no-rss', action='store_true')
+    args = ap.parse_args()
+    trovex = os.path.abspath(args.trovex)
+    results = {}
+    print('load average at start: %s' % load())
+    with tempfile.TemporaryDirectory() as tmp:
+        for name in args.workloads.split(','):
+            if not os.path.exists(os.path.join(args.out, name + '.s')):
+                print('%s: missing, run gen_workloads.py first' % name)
+                continue
+            cmds = commands(trovex, args.out, name)
+            runs = args.small_runs if name == 'small' else args.runs
+            times = {k: [] for k in cmds}
+            cpu = {k: [] for k in cmds}
+            expect = 1 if name == 'fail-dump' else 0
+            for _ in range(runs):
+                for key, (argv, sink) in cmds.items():
+                    stdout = sink or os.path.join(tmp, 'out.txt')
+                    elapsed, used, status = spawn_time(argv, stdout, os.path.join(tmp, 'err.txt'))
+                    if key == 'trovex' and status != expect:
+                        with open(os.path.join(tmp, 'err.txt')) as f:
+                            sys.stderr.write(f.read()[:4000])
+                        sys.exit('%s: trovex exited with %d' % (name, status))
+                    times[key].append(elapsed)
+                    cpu[key].append(used)
+            sizes = sum(os.path.getsize(os.path.join(args.out, name + ext))
+                        for ext in ('.s', '.check'))
+            entry = {'median': {k: statistics.median(v) for k, v in times.items()},
+                     'cpu': {k: statistics.median(v) for k, v in cpu.items()},
+                     'size': sizes}
+            if not args.no_rss:
+                entry['rss'] = {k: peak_rss_kb(argv, sink or os.path.join(tmp, 'out.txt'), tmp)
+                                for k, (argv, sink) in cmds.items()}
+            results[name] = entry
+            med = entry['median']
+            line = '%-16s' % name + '  '.join(
+                '%s %.4fs (cpu %.4fs)' % (k, v, entry['cpu'][k]) for k, v in med.items())
+            if 'rss' in entry:
+                line += '  | trovex peak RSS %.1f MiB (%.2fx input+check)' % (
+                    entry['rss']['trovex'] / 1024.0,
+                    entry['rss']['trovex'] * 1024.0 / sizes)
+            print(line, flush=True)
+
+
+    def ratios(which):
+        def t(name, key):
+            return results[name][which][key]
+        rows = []
+        if 'cc-100mb' in results:
+            greps = t('cc-100mb', 'grep -F') + t('cc-100mb', 'grep -E')
+            rows.append(('cc-100mb: trovex / (grep -F + grep -E)',
+                         t('cc-100mb', 'trovex') / greps, '<= 0.05'))
+            if 'cc-10mb' in results:
+                rows.append(('cc-100mb / cc-10mb trovex time',
+                             t('cc-100mb', 'trovex') / t('cc-10mb', 'trovex'), '<= 11'))
+        if 'many-directives' in results:
+            rows.append(('many-directives: trovex / grep -F',
+                         t('many-directives', 'trovex') / t('many-directives', 'grep -F'),
+                         '<= 1'))
+        if 'long-lines' in results:
+            rows.append(('long-lines: trovex / grep -E',
+                         t('long-lines', 'trovex') / t('long-lines', 'grep -E'), '<= 3'))
+        if 'small' in results:
+            rows.append(('small: trovex / grep -q x',
+                         t('small', 'trovex') / t('small', 'grep -q x'), '<= 1.5'))
+        if 'fail-dump' in results and 'cc-10mb' in results:
+            rows.append(('fail-dump / cc-10mb trovex time',
+                         t('fail-dump', 'trovex') / t('cc-10mb', 'trovex'), '<= 1.2'))
+        return rows
+
+    print('\nTargets (load average at end: %s)' % load())
+    print('%-44s %10s %10s  %s' % ('ratio', 'wall', 'cpu', 'target'))
+    for (label, wall, target), (_, cpu, _) in zip(ratios('median'), ratios('cpu')):
+        print('%-44s %10.4f %10.4f  %s' % (label, wall, cpu, target))
+    if 'cc-100mb' in results and 'rss' in results['cc-100mb']:
+        r = results['cc-100mb']
+        print('%-44s %10.2f %10s  %s' % ('cc-100mb: peak RSS / (input + check)',
+                                          r['rss']['trovex'] * 1024.0 / r['size'], '', '<= 2'))
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
