@@ -61,14 +61,25 @@ private:
 };
 
 bool PatternParser::addRegexChunk(std::string_view piece, SourcePos position) {
-  RegexMatcher matcher(piece, NoRegexFlags);
-  std::string errorText;
-  if (!matcher.isCompiled(errorText)) {
-    report(position, "invalid regex: " + errorText);
-    return true;
+  // Check files repeat the same few expressions (register classes, number
+  // forms) thousands of times: the group count of a piece that compiled is
+  // kept, so each distinct text is compiled once. A piece that does not
+  // compile is compiled again for its message.
+  static std::unordered_map<std::string, unsigned> validPieces;
+  auto known = validPieces.find(std::string(piece));
+  if (known == validPieces.end()) {
+    RegexMatcher matcher(piece, NoRegexFlags);
+    std::string errorText;
+    if (!matcher.isCompiled(errorText)) {
+      report(position, "invalid regex: " + errorText);
+      return true;
+    }
+    if (validPieces.size() >= 4096)
+      validPieces.clear();
+    known = validPieces.emplace(std::string(piece), matcher.groupCount()).first;
   }
   pattern_.regexText += piece;
-  nextGroup_ += matcher.groupCount();
+  nextGroup_ += known->second;
   return false;
 }
 

@@ -1,5 +1,6 @@
 // Matching a pattern: fixed strings by linear substring search, expressions
-// by a matcher compiled per attempt after the substitutions are inserted;
+// by a matcher for the expression after the substitutions are inserted
+// (taken from the cache of compiled expressions);
 // captures go to the VariableTable. The explaining notes and the fuzzy
 // candidate search live here too, next to the data they read.
 #include "match/PatternMatcher.h"
@@ -9,10 +10,12 @@
 #include "check/Substitution.h"
 #include "check/VariableTable.h"
 #include "match/Diagnostics.h"
+#include "match/ExpressionCache.h"
 #include "match/TextSearch.h"
 #include "support/output/DiagnosticError.h"
 #include "support/output/OutStream.h"
 #include "support/text/EditDistance.h"
+#include "support/text/RegexHint.h"
 #include "support/text/RegexMatcher.h"
 
 #include <algorithm>
@@ -126,11 +129,26 @@ MatchResult matchPattern(const CheckPattern &pattern, std::string_view text,
   unsigned flags = NewlineSensitive;
   if (pattern.ignoreCase)
     flags |= CaseInsensitive;
-  RegexMatcher matcher(expression, flags);
   std::vector<std::string_view> groups;
-  if (!matcher.match(text, &groups)) {
-    result.error = makeError<NoMatchError>();
-    return result;
+  std::string literal;
+  if (isPlainLiteral(expression, literal)) {
+    // An expression that stands for one text (typically literal text with
+    // substituted values) matches at the first occurrence of that text.
+    size_t at = findFixedString(text, literal, pattern.ignoreCase);
+    if (at == std::string_view::npos) {
+      result.error = makeError<NoMatchError>();
+      return result;
+    }
+    groups.push_back(text.substr(at, literal.size()));
+  } else {
+    // A compiled form is reused only for the identical expression text and
+    // flags, so the match found is the one a fresh compilation would find.
+    const CompiledExpression &compiled =
+        ExpressionCache::shared().lookup(expression, flags);
+    if (!searchExpression(compiled, text, &groups)) {
+      result.error = makeError<NoMatchError>();
+      return result;
+    }
   }
 
   std::string_view whole = groups[0];

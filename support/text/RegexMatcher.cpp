@@ -135,6 +135,12 @@ unsigned RegexMatcher::groupCount() const {
 
 bool RegexMatcher::match(std::string_view text,
                          std::vector<std::string_view> *groups) const {
+  return matchWithin(text, 0, text.size(), groups);
+}
+
+bool RegexMatcher::matchWithin(std::string_view text, size_t begin,
+                               size_t end,
+                               std::vector<std::string_view> *groups) const {
   if (status_ != 0)
     return false;
 
@@ -151,8 +157,8 @@ bool RegexMatcher::match(std::string_view text,
   // An empty view may have no storage; the engine still needs an address,
   // and an empty match must come out with a non-null start.
   const char *base = text.data() ? text.data() : "";
-  slots[0].rm_so = 0;
-  slots[0].rm_eo = regoff_t(text.size());
+  slots[0].rm_so = regoff_t(begin);
+  slots[0].rm_eo = regoff_t(end);
   const int result =
       regexec(&compiled_->regex, base, slotCount, slots, REG_STARTEND);
   if (result != 0)

@@ -39,6 +39,12 @@ public:
   // a slice with a null data pointer. On failure groups is left untouched.
   bool match(std::string_view text,
              std::vector<std::string_view> *groups = nullptr) const;
+  // Matches within text[begin, end) only. The bytes before begin stay
+  // visible to anchors and word boundaries, exactly as in a search of the
+  // whole text; end counts as the end of the text. Group slices point into
+  // text.
+  bool matchWithin(std::string_view text, size_t begin, size_t end,
+                   std::vector<std::string_view> *groups = nullptr) const;
 
 private:
   struct Compiled;

@@ -1,0 +1,59 @@
+// Compiled expressions of match attempts, kept for reuse. An entry is keyed
+// by the exact expression text and the matcher flags, so a reused matcher is
+// the one a fresh compilation would give. Each entry also holds the hint of
+// the expression (a literal every match contains, whether matches stay on
+// one line), which lets the search run the engine only on candidate lines.
+// Entries own their matchers; views returned point into the cache and stay
+// valid until the next lookup.
+#pragma once
+
+#include "support/text/RegexHint.h"
+#include "support/text/RegexMatcher.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace trovex {
+
+// One compiled expression and what is known about its matches.
+struct CompiledExpression {
+  CompiledExpression(std::string_view expression, unsigned flags);
+  RegexMatcher matcher;
+  RegexHint hint;
+  unsigned flags;
+};
+
+// A bounded cache of compiled expressions. When the current generation is
+// full it becomes the old one (the previous old one is dropped); entries
+// found in the old generation move back into the current one.
+class ExpressionCache {
+public:
+  // The compiled form of expression with flags, compiled on first use.
+  const CompiledExpression &lookup(std::string_view expression,
+                                   unsigned flags);
+  size_t size() const { return current_.size() + old_.size(); }
+
+  // The process-wide cache used by pattern matching.
+  static ExpressionCache &shared();
+
+  static constexpr size_t kGenerationSize = 256;
+
+private:
+  using Map = std::unordered_map<std::string, std::unique_ptr<CompiledExpression>>;
+  Map current_;
+  Map old_;
+  std::string key_;
+};
+
+// Finds the first (leftmost) match of compiled in text, with group slices
+// as RegexMatcher::match gives them. When the hint allows it, only lines
+// holding the literal are handed to the engine; the result is the same as
+// matching the whole text.
+bool searchExpression(const CompiledExpression &compiled,
+                      std::string_view text,
+                      std::vector<std::string_view> *groups);
+
+} // namespace trovex
