@@ -6,6 +6,7 @@
 // before the text itself.
 #include "tool/TrovexMain.h"
 
+#include "check/CheckDirective.h"
 #include "check/CheckEngine.h"
 #include "check/CheckOptions.h"
 #include "check/CheckPrefixes.h"
@@ -152,6 +153,9 @@ int runTrovex(int argc, char **argv) {
                     engine.options().strictWhitespace);
   unsigned checkBufferId =
       sourceBuffers.addBuffer(viewText(checkText, loadedCheck->name()));
+  // Everything later points into the normalized copy: the loaded bytes are
+  // released at once rather than kept resident for the whole run.
+  loadedCheck.reset();
 
   ImplicitBufferRange implicitBufferRange;
   if (engine.readDirectives(sourceBuffers, checkText, *prefixRegex,
@@ -178,8 +182,18 @@ int runTrovex(int argc, char **argv) {
       normalizeText(loadedInput->text(), inputBytes,
                     engine.options().strictWhitespace);
   sourceBuffers.addBuffer(viewText(inputText, loadedInput->name()));
+  loadedInput.reset();
 
   MatchDiagList records;
+  if (dump.mode != DumpMode::Never) {
+    // Room for one record per pattern up front: a passing run makes about
+    // that many, and growing a list of a million records would copy it and
+    // touch twice the memory. Unused room is never touched.
+    size_t patterns = 0;
+    for (const CheckDirective &directive : engine.directives())
+      patterns += 1 + directive.dagNotPatterns.size();
+    records.reserve(patterns);
+  }
   bool verified =
       verifyInput(engine, sourceBuffers, inputText,
                   dump.mode != DumpMode::Never ? &records : nullptr);

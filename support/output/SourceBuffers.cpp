@@ -8,7 +8,9 @@
 #include "support/output/OutStream.h"
 
 #include <algorithm>
+#include <string.h>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <variant>
 
@@ -25,9 +27,12 @@ using NewlineTable =
 template <typename T>
 std::vector<T> collectNewlines(const char *start, const char *end) {
   std::vector<T> offsets;
-  for (const char *p = start; p != end; ++p)
-    if (*p == '\n')
-      offsets.push_back(T(p - start));
+  for (const char *p = start; p != end; ++p) {
+    p = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+    if (!p)
+      break;
+    offsets.push_back(T(p - start));
+  }
   return offsets;
 }
 
@@ -167,11 +172,29 @@ std::pair<unsigned, unsigned> SourceBuffers::lineAndColumn(SourcePos position,
     id = findBuffer(position);
   if (id == 0)
     return {0, 0};
-  const char *start = bufferAt(id).start();
-  const char *lineStart = position;
-  while (lineStart != start && !isLineBreak(lineStart[-1]))
-    --lineStart;
-  return {lineNumber(id, position), unsigned(position - lineStart) + 1};
+  // The line start comes from the line-feed table, so a long line is not
+  // walked byte by byte; a carriage return after it restarts the column.
+  const Entry &entry = *entries_[id - 1];
+  const char *start = entry.text->start();
+  const unsigned line = lineNumber(id, position);
+  const char *lineStart = start;
+  if (line > 1)
+    lineStart = std::visit(
+        [&](const auto &offsets) -> const char * {
+          if constexpr (std::is_same_v<std::decay_t<decltype(offsets)>,
+                                       std::monostate>)
+            return start;
+          else
+            return start + uint64_t(offsets[line - 2]) + 1;
+        },
+        entry.table());
+  if (position > lineStart) {
+    const void *carriageReturn =
+        memrchr(lineStart, '\r', size_t(position - lineStart));
+    if (carriageReturn)
+      lineStart = static_cast<const char *>(carriageReturn) + 1;
+  }
+  return {line, unsigned(position - lineStart) + 1};
 }
 
 DiagMessage
