@@ -13,6 +13,7 @@
 #include "support/output/SourceBuffers.h"
 #include "support/system/TextBuffer.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -71,6 +72,12 @@ bool CheckEngine::readDirectives(SourceBuffers &sourceBuffers,
             patternText, "IMPLICIT-CHECK", sourceBuffers, options_, &errors))
       implicitFailed = true;
   }
+
+  // At most one directive per line (plus the end-of-file one): reserving
+  // that much up front spares the copies of a growing list, and room that
+  // is never used is never touched.
+  directives_.reserve(directives_.size() +
+                      size_t(std::count(text.begin(), text.end(), '\n')) + 2);
 
   std::vector<CheckPattern> pendingDagNot = implicitPatterns;
   std::set<std::string_view> prefixesNotFound(options_.checkPrefixes.begin(),
