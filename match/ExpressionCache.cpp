@@ -69,8 +69,11 @@ bool searchExpression(const CompiledExpression &compiled,
     const void *after = std::memchr(base + at, '\n', size - at);
     const size_t lineEnd =
         after ? size_t(static_cast<const char *>(after) - base) : size;
-    if (compiled.matcher.matchWithin(text, lineStart, lineEnd, groups))
-      return true;
+    // Most candidate lines do not match: the engine is first asked without
+    // groups, which spares it the work of placing them, and asked again
+    // for the groups only on the line that matches.
+    if (compiled.matcher.matchWithin(text, lineStart, lineEnd, nullptr))
+      return compiled.matcher.matchWithin(text, lineStart, lineEnd, groups);
     from = lineEnd + 1;
   }
   return false;
