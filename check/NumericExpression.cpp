@@ -10,7 +10,10 @@
 #include "check/VariableTable.h"
 #include "support/output/DiagnosticError.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 namespace trovex {
@@ -138,13 +141,75 @@ private:
   NodeResult parseOperation(std::unique_ptr<ExprNode> left,
                             const char *expressionStart);
 
+  // The depth guard. Parsing recurses once per open parenthesis or call,
+  // and evaluation, format combination and destruction recurse once per
+  // tree level, so both are kept within kMaxExpressionDepth: deeper input
+  // fails with a located error instead of exhausting the stack.
+  ErrorValue tooDeep(const char *position) const;
+  // Enters a parenthesis or call at position; fails when too deep. Every
+  // successful call is paired with a GroupExit on openGroups_.
+  [[nodiscard]] ErrorValue enterGroup(const char *position);
+  // An OperationNode over left and right, failing at position when it
+  // would make the tree deeper than the limit.
+  NodeResult makeOperation(std::string_view text, ArithmeticFunction function,
+                           std::unique_ptr<ExprNode> left,
+                           std::unique_ptr<ExprNode> right,
+                           const char *position);
+  unsigned heightOf(const ExprNode *node) const;
+
   std::string_view rest_;
   const char *blockEnd_;
   bool lineOffsetMode_;
   std::optional<uint64_t> lineNumber_;
   VariableTable &variables_;
   const SourceBuffers &sourceBuffers_;
+  // Parentheses and calls open at the current parse position.
+  unsigned openGroups_ = 0;
+  // The height of every operation node built so far (leaves have 0).
+  std::unordered_map<const ExprNode *, unsigned> heights_;
 };
+
+// Leaves a group entered by BlockParser::enterGroup when it goes out of
+// scope, whichever way the parse function returns.
+struct GroupExit {
+  unsigned &openGroups;
+  ~GroupExit() { --openGroups; }
+};
+
+ErrorValue BlockParser::tooDeep(const char *position) const {
+  std::string message = "numeric expression nested more than ";
+  message += std::to_string(kMaxExpressionDepth);
+  message += " levels deep";
+  return error(position, message,
+               SourceSpan{position, blockEnd_ > position ? position + 1
+                                                         : position});
+}
+
+ErrorValue BlockParser::enterGroup(const char *position) {
+  if (openGroups_ >= kMaxExpressionDepth)
+    return tooDeep(position);
+  ++openGroups_;
+  return ErrorValue::success();
+}
+
+unsigned BlockParser::heightOf(const ExprNode *node) const {
+  auto found = heights_.find(node);
+  return found == heights_.end() ? 0 : found->second;
+}
+
+BlockParser::NodeResult
+BlockParser::makeOperation(std::string_view text, ArithmeticFunction function,
+                           std::unique_ptr<ExprNode> left,
+                           std::unique_ptr<ExprNode> right,
+                           const char *position) {
+  unsigned height = 1 + std::max(heightOf(left.get()), heightOf(right.get()));
+  if (height > kMaxExpressionDepth)
+    return tooDeep(position);
+  auto node = std::make_unique<OperationNode>(text, function, std::move(left),
+                                              std::move(right));
+  heights_[node.get()] = height;
+  return std::unique_ptr<ExprNode>(std::move(node));
+}
 
 Result<NumberFormat> BlockParser::parseFormat(std::string_view spec,
                                               uint32_t &fallbackPrecision) const {
@@ -307,7 +372,11 @@ BlockParser::NodeResult BlockParser::parseOperand(OperandRule rule,
                  spanOf(rest_));
   }
 
-  if (rule != OperandRule::DecimalLiteralOnly) {
+  // Only a name is tried where a literal may stand too: a failed name
+  // attempt is quiet, and building its error for every literal of a long
+  // line would cost time quadratic in the line length.
+  if (rule == OperandRule::LineVariableOnly ||
+      (rule == OperandRule::AnyOperand && startsVariableName(rest_))) {
     std::string_view afterName = rest_;
     Result<VariableName> name = parseVariableName(afterName, sourceBuffers_);
     if (!name) {
@@ -365,6 +434,9 @@ BlockParser::NodeResult BlockParser::parseLiteral(OperandRule rule,
 }
 
 BlockParser::NodeResult BlockParser::parseParenthesized() {
+  if (ErrorValue deep = enterGroup(rest_.data()))
+    return deep;
+  GroupExit leave{openGroups_};
   rest_.remove_prefix(1);
   skipBlanks(rest_);
   if (rest_.empty())
@@ -401,6 +473,9 @@ BlockParser::NodeResult BlockParser::parseCall(std::string_view name) {
     message += "'";
     return error(name.data(), message, spanOf(name));
   }
+  if (ErrorValue deep = enterGroup(name.data()))
+    return deep;
+  GroupExit leave{openGroups_};
   rest_.remove_prefix(1); // the "(" seen by the caller
   skipBlanks(rest_);
 
@@ -442,9 +517,9 @@ BlockParser::NodeResult BlockParser::parseCall(std::string_view name) {
     message += " given";
     return error(name.data(), message, spanOf(name));
   }
-  return std::unique_ptr<ExprNode>(std::make_unique<OperationNode>(
-      between(name.data(), rest_.data()), function, std::move(arguments[0]),
-      std::move(arguments[1])));
+  return makeOperation(between(name.data(), rest_.data()), function,
+                       std::move(arguments[0]), std::move(arguments[1]),
+                       name.data());
 }
 
 BlockParser::NodeResult
@@ -454,6 +529,7 @@ BlockParser::parseOperation(std::unique_ptr<ExprNode> left,
   if (rest_.empty())
     return left;
   ArithmeticFunction function;
+  const char *operatorPosition = rest_.data();
   switch (rest_.front()) {
   case '+':
     function = &add;
@@ -485,9 +561,8 @@ BlockParser::parseOperation(std::unique_ptr<ExprNode> left,
                                   false);
   if (!right)
     return right;
-  return std::unique_ptr<ExprNode>(std::make_unique<OperationNode>(
-      between(expressionStart, rest_.data()), function, std::move(left),
-      std::move(*right)));
+  return makeOperation(between(expressionStart, rest_.data()), function,
+                       std::move(left), std::move(*right), operatorPosition);
 }
 
 void dumpInto(const ExprNode &node, std::string &out) {

@@ -128,6 +128,13 @@ private:
   NumberFormat format_;
 };
 
+// The deepest expression a numeric block may hold: at most this many
+// parentheses and calls open at once, and at most this many operations on
+// any path from the root of the tree to a leaf. Deeper blocks fail with a
+// located error instead of exhausting the stack of the recursive parser and
+// of the tree walks.
+inline constexpr unsigned kMaxExpressionDepth = 256;
+
 // What an operand position accepts.
 enum class OperandRule : uint8_t {
   LineVariableOnly = 0,   // a variable name only (legacy "@LINE+n", left)

@@ -16,6 +16,11 @@ bool isNameChar(char c) { return isNameStart(c) || (c >= '0' && c <= '9'); }
 
 } // namespace
 
+bool startsVariableName(std::string_view text) {
+  size_t length = !text.empty() && (text[0] == '$' || text[0] == '@') ? 1 : 0;
+  return length < text.size() && isNameStart(text[length]);
+}
+
 Result<VariableName> parseVariableName(std::string_view &text,
                                        const SourceBuffers &sourceBuffers) {
   if (text.empty())

@@ -28,4 +28,9 @@ struct VariableName {
 Result<VariableName> parseVariableName(std::string_view &text,
                                        const SourceBuffers &sourceBuffers);
 
+// True when text starts with a name parseVariableName accepts. Lets a
+// caller that only tries for a name skip building the error it would drop,
+// which costs a copy of the whole source line.
+bool startsVariableName(std::string_view text);
+
 } // namespace trovex

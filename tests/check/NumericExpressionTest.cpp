@@ -374,5 +374,49 @@ TEST_F(NumericExpressionTest, SubstitutionTexts) {
   }
 }
 
+TEST_F(NumericExpressionTest, RefusesExpressionsNestedTooDeeply) {
+  const size_t limit = kMaxExpressionDepth;
+  auto repeat = [](std::string_view piece, size_t times) {
+    std::string out;
+    for (size_t i = 0; i < times; ++i)
+      out += piece;
+    return out;
+  };
+  std::string message = "numeric expression nested more than " +
+                        std::to_string(limit) + " levels deep";
+  // The position of the group or operator that crosses the limit.
+  auto deepAt = [&](const std::string &text, size_t offset) {
+    return diagnostic(text, message, std::string(offset, ' ') + "^");
+  };
+
+  // Parentheses, calls and chains of operators, each at the limit and one
+  // beyond it.
+  std::string parens = repeat("(", limit) + "1" + repeat(")", limit);
+  EXPECT_EQ(parse(parens), "1 %u = 1");
+  std::string deeperParens = "(" + parens + ")";
+  EXPECT_EQ(parse(deeperParens), deepAt(deeperParens, limit));
+
+  std::string calls = repeat("add(1,", limit) + "1" + repeat(")", limit);
+  EXPECT_EQ(parse(calls).substr(0, 12), "add(1,add(1,");
+  std::string deeperCalls = "max(0," + calls + ")";
+  // The innermost call is the one that cannot be opened.
+  EXPECT_EQ(parse(deeperCalls), deepAt(deeperCalls, 6 * limit));
+
+  std::string chain = "1" + repeat("+1", limit);
+  EXPECT_EQ(parse(chain).substr(parse(chain).size() - 8), "%u = 257");
+  std::string longerChain = chain + "+1";
+  EXPECT_EQ(parse(longerChain), deepAt(longerChain, 2 * limit + 1));
+  // Operations inside parentheses count toward the same tree depth.
+  std::string mixed = repeat("(1+", limit) + "1" + repeat(")", limit);
+  EXPECT_EQ(parse(mixed).substr(0, 10), "add(1,add(");
+  EXPECT_EQ(parse("0+" + mixed), deepAt("0+" + mixed, 1));
+
+  // Thousands of levels end in the same located error, not a crash.
+  for (std::string text : {repeat("(", 5000) + "1" + repeat(")", 5000),
+                           repeat("min(", 5000) + "1" + repeat(",1)", 5000),
+                           "N" + repeat("*2", 200000)})
+    EXPECT_NE(parse(text).find("error: " + message), std::string::npos);
+}
+
 } // namespace
 } // namespace trovex

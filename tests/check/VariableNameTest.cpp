@@ -64,5 +64,18 @@ TEST(VariableNameTest, RejectsMalformedNames) {
   }
 }
 
+TEST(VariableNameTest, StartsVariableNameAgreesWithTheReader) {
+  SourceBuffers buffers;
+  for (std::string_view text : {"", "$", "@", "x", "_1", "$x", "@LINE", "1x",
+                                "$1", "@@x", "-x", "(x", " x", "x+1"}) {
+    unsigned id = buffers.addBuffer(copyText(text, "check.txt"));
+    std::string_view registered = buffers.bufferAt(id).text();
+    Result<VariableName> name = parseVariableName(registered, buffers);
+    EXPECT_EQ(startsVariableName(text), name.ok()) << text;
+    if (!name)
+      discardError(name.takeError());
+  }
+}
+
 } // namespace
 } // namespace trovex
