@@ -11,6 +11,7 @@
 #include "support/errors/ErrorValue.h"
 #include "support/output/OutStream.h"
 #include "support/output/SourceBuffers.h"
+#include "support/system/LargePages.h"
 #include "support/system/TextBuffer.h"
 
 #include <algorithm>
@@ -78,6 +79,8 @@ bool CheckEngine::readDirectives(SourceBuffers &sourceBuffers,
   // is never used is never touched.
   directives_.reserve(directives_.size() +
                       size_t(std::count(text.begin(), text.end(), '\n')) + 2);
+  adviseLargePages(directives_.data(),
+                   directives_.capacity() * sizeof(CheckDirective));
 
   std::vector<CheckPattern> pendingDagNot = implicitPatterns;
   std::set<std::string_view> prefixesNotFound(options_.checkPrefixes.begin(),

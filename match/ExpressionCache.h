@@ -39,7 +39,7 @@ public:
   // The process-wide cache used by pattern matching.
   static ExpressionCache &shared();
 
-  static constexpr size_t kGenerationSize = 256;
+  static constexpr size_t kGenerationSize = 64;
 
 private:
   using Map = std::unordered_map<std::string, std::unique_ptr<CompiledExpression>>;

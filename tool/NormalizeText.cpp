@@ -4,35 +4,9 @@
 // well-predicted branch.
 #include "tool/NormalizeText.h"
 
-#include <sys/mman.h>
-
-#include <cstdint>
+#include "support/system/LargePages.h"
 
 namespace trovex {
-
-namespace {
-
-// A large output is written once from start to end; on systems with
-// transparent large pages, asking for them saves one page fault per 4 KiB.
-void adviseLargePages(char *data, size_t size) {
-#ifdef MADV_HUGEPAGE
-  constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
-  if (size < 2 * kLargePage)
-    return;
-  const uintptr_t begin =
-      (reinterpret_cast<uintptr_t>(data) + kLargePage - 1) & ~(kLargePage - 1);
-  const uintptr_t end =
-      (reinterpret_cast<uintptr_t>(data) + size) & ~(kLargePage - 1);
-  if (end > begin)
-    static_cast<void>(madvise(reinterpret_cast<void *>(begin), end - begin,
-                              MADV_HUGEPAGE));
-#else
-  static_cast<void>(data);
-  static_cast<void>(size);
-#endif
-}
-
-} // namespace
 
 std::string_view normalizeText(std::string_view loaded, NormalizedText &out,
                                bool strictWhitespace) {

@@ -16,6 +16,7 @@
 #include "support/output/OutStream.h"
 #include "support/output/SourceBuffers.h"
 #include "support/system/CrashGuard.h"
+#include "support/system/LargePages.h"
 #include "support/system/Terminal.h"
 #include "support/system/TextBuffer.h"
 #include "support/text/RegexMatcher.h"
@@ -193,6 +194,7 @@ int runTrovex(int argc, char **argv) {
     for (const CheckDirective &directive : engine.directives())
       patterns += 1 + directive.dagNotPatterns.size();
     records.reserve(patterns);
+    adviseLargePages(records.data(), records.capacity() * sizeof(MatchDiag));
   }
   bool verified =
       verifyInput(engine, sourceBuffers, inputText,
