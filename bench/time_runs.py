@@ -8,8 +8,12 @@ peak resident memory taken from `/usr/bin/time -v` (one extra run per
 command). Everything runs under LC_ALL=C. grep writes its count to a file,
 never to /dev/null (GNU grep would then stop at the first match).
 
-Usage: time_runs.py --trovex BUILD/trovex [--out bench/out] [--runs 5]
+Usage: time_runs.py --trovex BUILD/trovex [--baseline OTHER/trovex]
+                    [--out bench/out] [--runs 5] [--reference-runs N]
                     [--workloads small,long-lines,many-directives,cc-1mb,...]
+
+With --baseline a second build is timed in the same alternation, for
+before/after figures under the same load.
 """
 
 import argparse
@@ -54,10 +58,14 @@ def peak_rss_kb(argv, stdout_path, tmp):
     return 0
 
 
-def commands(trovex, out, name):
+def commands(trovex, baseline, out, name, references):
     base = os.path.join(out, name)
     inp = base + '.s'
     cmds = {'trovex': ([trovex, base + '.check', '--input-file', inp], None)}
+    if baseline:
+        cmds['baseline'] = ([baseline, base + '.check', '--input-file', inp], None)
+    if not references:
+        return cmds
     cmds['cat'] = (['cat', inp], os.devnull)
     if name == 'small':
         cmds['grep -q x'] = (['grep', '-q', 'x', inp], None)
@@ -81,6 +89,11 @@ def main():
     ap.add_argument('--workloads',
                     default='small,long-lines,many-directives,cc-1mb,cc-10mb,fail-dump,cc-100mb')
     ap.add_argument('--no-rss', action='store_true')
+    ap.add_argument('--baseline',
+                    help='another trovex build, timed in the same alternation')
+    ap.add_argument('--reference-runs', type=int, default=0,
+                    help='runs of the reference commands (default: --runs); '
+                         'grep -E over the 100 MB patterns takes minutes')
     args = ap.parse_args()
     trovex = os.path.abspath(args.trovex)
     results = {}
@@ -90,16 +103,20 @@ def main():
             if not os.path.exists(os.path.join(args.out, name + '.s')):
                 print('%s: missing, run gen_workloads.py first' % name)
                 continue
-            cmds = commands(trovex, args.out, name)
+            baseline = os.path.abspath(args.baseline) if args.baseline else None
+            cmds = commands(trovex, baseline, args.out, name, True)
             runs = args.small_runs if name == 'small' else args.runs
+            reference_runs = args.reference_runs or runs
             times = {k: [] for k in cmds}
             cpu = {k: [] for k in cmds}
             expect = 1 if name == 'fail-dump' else 0
-            for _ in range(runs):
+            for run in range(runs):
                 for key, (argv, sink) in cmds.items():
+                    if key not in ('trovex', 'baseline') and run >= reference_runs:
+                        continue
                     stdout = sink or os.path.join(tmp, 'out.txt')
                     elapsed, used, status = spawn_time(argv, stdout, os.path.join(tmp, 'err.txt'))
-                    if key == 'trovex' and status != expect:
+                    if key in ('trovex', 'baseline') and status != expect:
                         with open(os.path.join(tmp, 'err.txt')) as f:
                             sys.stderr.write(f.read()[:4000])
                         sys.exit('%s: trovex exited with %d' % (name, status))
@@ -111,22 +128,24 @@ def main():
                      'cpu': {k: statistics.median(v) for k, v in cpu.items()},
                      'size': sizes}
             if not args.no_rss:
+                # One extra run each; the reference commands' memory is not
+                # reported, so only the trovex builds are measured.
                 entry['rss'] = {k: peak_rss_kb(argv, sink or os.path.join(tmp, 'out.txt'), tmp)
-                                for k, (argv, sink) in cmds.items()}
+                                for k, (argv, sink) in cmds.items()
+                                if k in ('trovex', 'baseline')}
             results[name] = entry
             med = entry['median']
             line = '%-16s' % name + '  '.join(
                 '%s %.4fs (cpu %.4fs)' % (k, v, entry['cpu'][k]) for k, v in med.items())
-            if 'rss' in entry:
-                line += '  | trovex peak RSS %.1f MiB (%.2fx input+check)' % (
-                    entry['rss']['trovex'] / 1024.0,
-                    entry['rss']['trovex'] * 1024.0 / sizes)
+            for k, kb in entry.get('rss', {}).items():
+                line += '  | %s peak RSS %.1f MiB (%.2fx input+check)' % (
+                    k, kb / 1024.0, kb * 1024.0 / sizes)
             print(line, flush=True)
 
 
-    def ratios(which):
+    def ratios(which, tool='trovex'):
         def t(name, key):
-            return results[name][which][key]
+            return results[name][which][tool if key == 'trovex' else key]
         rows = []
         if 'cc-100mb' in results:
             greps = t('cc-100mb', 'grep -F') + t('cc-100mb', 'grep -E')
@@ -151,13 +170,17 @@ def main():
         return rows
 
     print('\nTargets (load average at end: %s)' % load())
-    print('%-44s %10s %10s  %s' % ('ratio', 'wall', 'cpu', 'target'))
-    for (label, wall, target), (_, cpu, _) in zip(ratios('median'), ratios('cpu')):
-        print('%-44s %10.4f %10.4f  %s' % (label, wall, cpu, target))
-    if 'cc-100mb' in results and 'rss' in results['cc-100mb']:
-        r = results['cc-100mb']
-        print('%-44s %10.2f %10s  %s' % ('cc-100mb: peak RSS / (input + check)',
-                                          r['rss']['trovex'] * 1024.0 / r['size'], '', '<= 2'))
+    tools = ['trovex'] + (['baseline'] if args.baseline else [])
+    for tool in tools:
+        print('%s: %-36s %10s %10s  %s' % (tool, 'ratio', 'wall', 'cpu', 'target'))
+        for (label, wall, target), (_, cpu, _) in zip(ratios('median', tool),
+                                                      ratios('cpu', tool)):
+            print('  %-44s %10.4f %10.4f  %s' % (label, wall, cpu, target))
+        if 'cc-100mb' in results and 'rss' in results['cc-100mb']:
+            r = results['cc-100mb']
+            print('  %-44s %10.2f %10s  %s' % ('cc-100mb: peak RSS / (input + check)',
+                                              r['rss'][tool] * 1024.0 / r['size'], '',
+                                              '<= 2'))
     return 0
 
 
