@@ -6,6 +6,8 @@
 #include "support/output/OutStream.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace trovex {
@@ -180,6 +182,28 @@ void printAnnotatedInput(OutStream &stream, const CheckOptions &options,
     if (farAfterPrevious && farBeforeNext) {
       out = countLineFeeds(elidedText) > 3 ? static_cast<OutStream *>(&discarded)
                                            : &elided;
+      if (out == &discarded) {
+        // Every line before the context of the next selected line would be
+        // discarded too: step over them without formatting them, taking
+        // their annotations along, while input remains.
+        const uint64_t stop = nextSelected == kNoLine
+                                  ? UINT64_MAX
+                                  : uint64_t(nextSelected) - context;
+        if (uint64_t(line) + 1 < stop && position < input.size()) {
+          for (;; ++line) {
+            const void *lineFeed = std::memchr(input.data() + position, '\n',
+                                               input.size() - position);
+            position = lineFeed ? size_t(static_cast<const char *>(lineFeed) -
+                                         input.data()) + 1
+                                : input.size();
+            while (next != end && next->line == line)
+              ++next;
+            if (uint64_t(line) + 1 >= stop || position >= input.size())
+              break;
+          }
+          continue;
+        }
+      }
     } else {
       flushElidedLines(pending, elided, width);
       deliver(kDeliverySize);
