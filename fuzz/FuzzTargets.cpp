@@ -314,6 +314,9 @@ int fuzzArguments(const uint8_t *data, size_t size) {
   std::vector<std::string> words;
   words.push_back("trovex");
   cl::splitGnuCommandLine(text, words);
+  // The tool's options are the ones parsed; refer to one so they link in.
+  (void)toolopt::checkFileName.getValue();
+  cl::CommandScope &scope = cl::OptionRegistry::get().activeScope();
   for (const std::string &word : words) {
     // Response files would read the machine's files; help and version
     // options end the process on purpose.
@@ -325,17 +328,21 @@ int fuzzArguments(const uint8_t *data, size_t size) {
     while (name.starts_with("-"))
       name.remove_prefix(1);
     name = name.substr(0, name.find('='));
-    if (name == "h" || name.starts_with("help") || name == "version" ||
-        name.starts_with("print-"))
+    if (name.starts_with("version") || name.starts_with("print-"))
       return 0;
+    // "h" (help) alone or inside a group of one-letter options.
+    for (size_t i = 0; i < name.size(); ++i) {
+      if (name[i] == 'h')
+        return 0;
+      if (!scope.find(name.substr(i, 1)))
+        break;
+    }
   }
   std::vector<const char *> argv;
   for (const std::string &word : words)
     argv.push_back(word.c_str());
   argv.push_back(nullptr);
 
-  // The tool's options are the ones parsed; refer to one so they link in.
-  (void)toolopt::checkFileName.getValue();
   std::string messages;
   StringOutStream errors(messages);
   bool parsed = cl::parseArguments(static_cast<int>(words.size()), argv.data(),
