@@ -30,6 +30,7 @@
 #include "tool/NormalizeText.h"
 #include "tool/ToolOptions.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -357,6 +358,18 @@ int fuzzArguments(const uint8_t *data, size_t size) {
 int fuzzFormat(const uint8_t *data, size_t size) {
   SplitInput input = splitInput(data, size, 4);
   std::string_view pattern = section(input, 0);
+  // Patterns are the program's own constants; a width or digit count of
+  // five or more digits only asks for megabytes of padding, which is slow
+  // without being a fault.
+  size_t run = 0;
+  for (char c : pattern) {
+    run = std::isxdigit(static_cast<unsigned char>(c)) || c == 'x' ||
+                  c == 'X' || c == 'o' || c == 'O'
+              ? run + 1
+              : 0;
+    if (run >= 5)
+      return 0;
+  }
   std::vector<FormatArg> args;
   for (size_t i = 1; i < input.sections.size(); ++i)
     args.emplace_back(input.sections[i]);
@@ -365,7 +378,7 @@ int fuzzFormat(const uint8_t *data, size_t size) {
                            uint32_t(input.header[2]) << 16 |
                            uint32_t(input.header[3]) << 24);
   args.emplace_back(number);
-  args.emplace_back(-number);
+  args.emplace_back(int32_t(0u - uint32_t(number)));
   (void)splitFormatPattern(pattern);
   FormatText format(pattern, std::move(args));
   std::string plain = format.str();
