@@ -40,6 +40,22 @@ void printHelpOf(OutStream &out, const OptionBase &option, const Reader &reader,
   else
     printBasicHelp(out, option, reader.valueName(), globalWidth);
 }
+// Reads one value of an occurrence; enumerated readers give their number,
+// which becomes the enumeration value. Returns true on failure (reported).
+template <typename T, typename Reader>
+[[nodiscard]] bool readValueOf(const OptionBase &option, const Reader &reader,
+                               std::string_view argName, std::string_view text,
+                               T &value) {
+  if constexpr (std::is_same_v<Reader, EnumReader>) {
+    int64_t raw = 0;
+    if (reader.parse(option, argName, text, raw))
+      return true;
+    value = static_cast<T>(raw);
+    return false;
+  } else {
+    return reader.parse(option, argName, text, value);
+  }
+}
 } // namespace detail
 
 // One value of type T.
@@ -80,15 +96,8 @@ public:
   [[nodiscard]] bool takeValue(unsigned position, std::string_view argName,
                                std::string_view text) override {
     T value{};
-    if constexpr (std::is_same_v<Reader, EnumReader>) {
-      int64_t raw = 0;
-      if (reader_.parse(*this, argName, text, raw))
-        return true;
-      value = static_cast<T>(raw);
-    } else {
-      if (reader_.parse(*this, argName, text, value))
-        return true;
-    }
+    if (detail::readValueOf(*this, reader_, argName, text, value))
+      return true;
     *value_ = std::move(value);
     setPosition(position);
     if (onChange_)
@@ -193,15 +202,8 @@ public:
   [[nodiscard]] bool takeValue(unsigned position, std::string_view argName,
                                std::string_view text) override {
     T value{};
-    if constexpr (std::is_same_v<Reader, EnumReader>) {
-      int64_t raw = 0;
-      if (reader_.parse(*this, argName, text, raw))
-        return true;
-      value = static_cast<T>(raw);
-    } else {
-      if (reader_.parse(*this, argName, text, value))
-        return true;
-    }
+    if (detail::readValueOf(*this, reader_, argName, text, value))
+      return true;
     list_->push_back(std::move(value));
     setPosition(position);
     positions_.push_back(position);
