@@ -80,8 +80,10 @@ struct CallbackSlot {
 constexpr size_t kCallbackSlots = 8;
 CallbackSlot callbackSlots[kCallbackSlots];
 
-// The installed alternate stack; kept so it stays reachable.
-void *alternateStack = nullptr;
+// The installed alternate stack; kept so it stays reachable for leak
+// checkers. Volatile: nothing reads it, and the store must not be optimised
+// away.
+void *volatile alternateStack = nullptr;
 
 thread_local StackNote *noteHead = nullptr;
 
