@@ -8,8 +8,11 @@
 
 #include <regex.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace trovex {
 
@@ -96,6 +99,105 @@ std::string escapeLiteralBraces(std::string_view pattern) {
   return out;
 }
 
+// The engine compiles and matches by recursion over chains of empty-width
+// steps (group marks, alternatives and optional repetitions), so an
+// expression with very many of them, for instance ten thousand levels of
+// parentheses or "(a?){30000}", exhausts the stack; and every repetition
+// bound copies its operand. Expressions beyond these sizes are refused.
+constexpr uint64_t kMaxEmptySteps = 5000;
+constexpr uint64_t kMaxNodes = 4000000;
+constexpr size_t kMaxGroupNesting = 1000;
+
+// The sizes of a partly read group: totals so far and the last operand.
+struct Extent {
+  uint64_t steps = 0;
+  uint64_t nodes = 0;
+  uint64_t lastSteps = 0;
+  uint64_t lastNodes = 0;
+};
+
+uint64_t saturatingAdd(uint64_t a, uint64_t b) {
+  return a + b < a ? UINT64_MAX : a + b;
+}
+
+uint64_t saturatingMultiply(uint64_t a, uint64_t b) {
+  return b != 0 && a > UINT64_MAX / b ? UINT64_MAX : a * b;
+}
+
+// True when source (the rewritten pattern, where a "{" that is not escaped
+// opens a repetition bound) expands past the limits above.
+bool isTooBig(std::string_view source) {
+  std::vector<Extent> open(1);
+  auto operand = [&](uint64_t steps, uint64_t nodes) {
+    Extent &current = open.back();
+    current.steps = saturatingAdd(current.steps, steps);
+    current.nodes = saturatingAdd(current.nodes, nodes);
+    current.lastSteps = steps;
+    current.lastNodes = nodes;
+  };
+  std::string scratch;
+  size_t i = 0;
+  while (i < source.size()) {
+    const char c = source[i];
+    Extent &current = open.back();
+    if (c == '\\') {
+      operand(0, 1);
+      i += 2;
+    } else if (c == '[') {
+      scratch.clear();
+      i = copyBracketExpression(source, i, scratch);
+      operand(0, 1);
+    } else if (c == '(') {
+      if (open.size() > kMaxGroupNesting)
+        return true;
+      open.emplace_back();
+      ++i;
+    } else if (c == ')' && open.size() > 1) {
+      Extent group = open.back();
+      open.pop_back();
+      operand(saturatingAdd(group.steps, 2), saturatingAdd(group.nodes, 2));
+      ++i;
+    } else if (c == '|' || c == '*' || c == '+' || c == '?') {
+      current.steps = saturatingAdd(current.steps, 1);
+      current.nodes = saturatingAdd(current.nodes, 1);
+      current.lastSteps = current.lastNodes = 0;
+      ++i;
+    } else if (c == '{') {
+      // "{m}", "{m,}" or "{m,n}": the operand is copied up to max(m, n)
+      // times, each optional copy with an empty-width step of its own.
+      uint64_t bound = 0;
+      uint64_t largest = 0;
+      ++i;
+      while (i < source.size() && (isDigit(source[i]) || source[i] == ',')) {
+        if (isDigit(source[i]))
+          bound = std::min<uint64_t>(bound * 10 + uint64_t(source[i] - '0'),
+                                     uint64_t(1) << 20);
+        else
+          bound = 0;
+        largest = std::max(largest, bound);
+        ++i;
+      }
+      if (i < source.size() && source[i] == '}')
+        ++i;
+      uint64_t copies = largest + 1;
+      current.steps = saturatingAdd(
+          current.steps,
+          saturatingMultiply(saturatingAdd(current.lastSteps, 1), copies));
+      current.nodes = saturatingAdd(
+          current.nodes,
+          saturatingMultiply(saturatingAdd(current.lastNodes, 1), copies));
+      current.lastSteps = current.lastNodes = 0;
+    } else {
+      operand(0, 1);
+      ++i;
+    }
+    const Extent &now = open.back();
+    if (now.steps > kMaxEmptySteps || now.nodes > kMaxNodes)
+      return true;
+  }
+  return false;
+}
+
 } // namespace
 
 RegexMatcher::RegexMatcher(std::string_view pattern, unsigned flags)
@@ -110,6 +212,10 @@ RegexMatcher::RegexMatcher(std::string_view pattern, unsigned flags)
   // expressions; one inside a bracket expression cuts it short, which the
   // engine rejects as an unmatched "[".
   const std::string source = escapeLiteralBraces(pattern);
+  if (isTooBig(source)) {
+    status_ = REG_ESIZE;
+    return;
+  }
   status_ = regcomp(&compiled_->regex, source.c_str(), engineFlags);
 }
 

@@ -177,5 +177,34 @@ TEST(EscapeRegexTest, EscapedTextMatchesItself) {
   EXPECT_FALSE(regex.match("aab (c) [d] {e} ^$|?.\\*"));
 }
 
+TEST(RegexMatcherTest, RefusesExpressionsTooBigForTheEngine) {
+  auto repeat = [](std::string_view piece, size_t times) {
+    std::string out;
+    for (size_t i = 0; i < times; ++i)
+      out += piece;
+    return out;
+  };
+  // Each of these once exhausted the stack inside the engine or took
+  // gigabytes; they are refused before compiling.
+  for (const std::string &pattern :
+       {repeat("(", 100000) + "a" + repeat(")", 100000), repeat("a*", 100000),
+        std::string("(a?){30000}x"), std::string("((a*){200}){200}x"),
+        std::string("(()){32000}x"), repeat("a|", 200000) + "a"}) {
+    RegexMatcher regex(pattern);
+    std::string error;
+    EXPECT_FALSE(regex.isCompiled(error)) << pattern.substr(0, 20);
+    EXPECT_EQ(error, "Regular expression too big");
+    EXPECT_FALSE(regex.match("aaaa"));
+  }
+  // Large but reasonable expressions still compile and match.
+  for (const std::string &pattern :
+       {repeat("(", 1000) + "a" + repeat(")", 1000), repeat("a?", 2000),
+        std::string("[0-9]{1,3}(\\.[0-9]{1,3}){3}"), repeat("x", 100000) + "a*",
+        std::string("(ab|cd){100}")}) {
+    RegexMatcher regex(pattern);
+    EXPECT_TRUE(regex.isCompiled()) << pattern.substr(0, 20);
+  }
+}
+
 } // namespace
 } // namespace trovex
