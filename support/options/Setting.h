@@ -40,6 +40,21 @@ void printHelpOf(OutStream &out, const OptionBase &option, const Reader &reader,
   else
     printBasicHelp(out, option, reader.valueName(), globalWidth);
 }
+// An enumerated option without a name of its own is given by its entries'
+// names; other options add none.
+template <typename Reader>
+void collectExtraNamesOf(const OptionBase &option, const Reader &reader,
+                         std::vector<std::string_view> &names) {
+  if constexpr (std::is_same_v<Reader, EnumReader>) {
+    if (option.name().empty())
+      for (const EnumEntry &e : reader.entries())
+        names.push_back(e.name);
+  } else {
+    (void)option;
+    (void)reader;
+    (void)names;
+  }
+}
 // Reads one value of an occurrence; enumerated readers give their number,
 // which becomes the enumeration value. Returns true on failure (reported).
 template <typename T, typename Reader>
@@ -133,13 +148,7 @@ public:
       *value_ = default_;
   }
   void collectExtraNames(std::vector<std::string_view> &names) const override {
-    if constexpr (std::is_same_v<Reader, EnumReader>) {
-      if (name().empty())
-        for (const EnumEntry &e : reader_.entries())
-          names.push_back(e.name);
-    } else {
-      (void)names;
-    }
+    detail::collectExtraNamesOf(*this, reader_, names);
   }
 
 private:
@@ -227,13 +236,7 @@ public:
     positions_.clear();
   }
   void collectExtraNames(std::vector<std::string_view> &names) const override {
-    if constexpr (std::is_same_v<Reader, EnumReader>) {
-      if (name().empty())
-        for (const EnumEntry &e : reader_.entries())
-          names.push_back(e.name);
-    } else {
-      (void)names;
-    }
+    detail::collectExtraNamesOf(*this, reader_, names);
   }
 
 private:
