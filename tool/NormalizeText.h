@@ -23,4 +23,11 @@ using NormalizedText = SmallArray<char, 4096>;
 std::string_view normalizeText(std::string_view loaded, NormalizedText &out,
                                bool strictWhitespace);
 
+// The same normalization done over the bytes [text, text + size) themselves,
+// which normalization never lengthens; text[size] must be a NUL. A NUL is
+// written after the result, which is returned. Spares a second copy of a
+// large text.
+std::string_view normalizeInPlace(char *text, size_t size,
+                                  bool strictWhitespace);
+
 } // namespace trovex

@@ -1,9 +1,10 @@
 // The spine of a run: options, early validation, loading and normalizing the
 // check file and the input, reading directives, verification and the dump.
 //
-// The normalized texts are declared before the registry and the registry
-// before the engine, so that everything pointing into a text is destroyed
-// before the text itself.
+// The texts (loaded buffers, normalized in place where they may be changed,
+// and the normalized copies otherwise) are declared before the registry and
+// the registry before the engine, so that everything pointing into a text is
+// destroyed before the text itself.
 #include "tool/TrovexMain.h"
 
 #include "check/CheckDirective.h"
@@ -38,6 +39,16 @@ namespace {
 constexpr int kStatusOk = 0;
 constexpr int kStatusFailed = 1;
 constexpr int kStatusCannotRun = 2;
+
+// Normalizes a loaded text: in place when its bytes may be changed (read
+// files, standard input, copy-on-write mappings), so that a large text is
+// held once; otherwise into copy, after which loaded may be released.
+std::string_view normalizeLoaded(TextBuffer &loaded, NormalizedText &copy,
+                                 bool strictWhitespace) {
+  if (char *bytes = loaded.writableStart())
+    return normalizeInPlace(bytes, loaded.size(), strictWhitespace);
+  return normalizeText(loaded.text(), copy, strictWhitespace);
+}
 
 // The operating system's text for a loading failure.
 std::string loadErrorText(ErrorValue error) {
@@ -142,21 +153,21 @@ int runTrovex(int argc, char **argv) {
   }
 
   Result<std::unique_ptr<TextBuffer>> checkLoad =
-      loadFileOrStdin(checkFileName);
+      loadFileOrStdin(checkFileName, /*writable=*/true);
   if (!checkLoad) {
     errors << "Could not open check file '" << checkFileName
            << "': " << loadErrorText(checkLoad.takeError()) << "\n";
     return kStatusCannotRun;
   }
   loadedCheck = std::move(checkLoad.value());
-  std::string_view checkText =
-      normalizeText(loadedCheck->text(), checkBytes,
-                    engine.options().strictWhitespace);
+  std::string_view checkText = normalizeLoaded(
+      *loadedCheck, checkBytes, engine.options().strictWhitespace);
   unsigned checkBufferId =
       sourceBuffers.addBuffer(viewText(checkText, loadedCheck->name()));
-  // Everything later points into the normalized copy: the loaded bytes are
-  // released at once rather than kept resident for the whole run.
-  loadedCheck.reset();
+  // A normalized copy is all that later steps point into: the loaded bytes
+  // are then released at once rather than kept resident for the whole run.
+  if (checkText.data() != loadedCheck->start())
+    loadedCheck.reset();
 
   ImplicitBufferRange implicitBufferRange;
   if (engine.readDirectives(sourceBuffers, checkText, *prefixRegex,
@@ -164,7 +175,7 @@ int runTrovex(int argc, char **argv) {
     return kStatusCannotRun;
 
   Result<std::unique_ptr<TextBuffer>> inputLoad =
-      loadFileOrStdin(toolopt::inputFileName.getValue());
+      loadFileOrStdin(toolopt::inputFileName.getValue(), /*writable=*/true);
   if (toolopt::inputFileName.getValue() == "-")
     toolopt::inputFileName = "<stdin>";
   const std::string &inputName = toolopt::inputFileName.getValue();
@@ -179,11 +190,11 @@ int runTrovex(int argc, char **argv) {
     printCommandLine(argc, argv);
     return kStatusCannotRun;
   }
-  std::string_view inputText =
-      normalizeText(loadedInput->text(), inputBytes,
-                    engine.options().strictWhitespace);
+  std::string_view inputText = normalizeLoaded(
+      *loadedInput, inputBytes, engine.options().strictWhitespace);
   sourceBuffers.addBuffer(viewText(inputText, loadedInput->name()));
-  loadedInput.reset();
+  if (inputText.data() != loadedInput->start())
+    loadedInput.reset();
 
   MatchDiagList records;
   if (dump.mode != DumpMode::Never) {

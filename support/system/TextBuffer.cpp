@@ -73,18 +73,20 @@ private:
       : nameSize_(nameSize) {
     start_ = text;
     end_ = text + size;
+    writable_ = true;
   }
   size_t nameSize_;
 };
 
-// A private read-only mapping of a file.
+// A private mapping of a file, read-only or copy-on-write.
 class MappedText final : public TextBuffer {
 public:
   MappedText(std::string_view name, void *mapping, size_t mappingSize,
-             size_t offsetInPage, size_t size)
+             size_t offsetInPage, size_t size, bool writable)
       : name_(name), mapping_(mapping), mappingSize_(mappingSize) {
     start_ = static_cast<const char *>(mapping) + offsetInPage;
     end_ = start_ + size;
+    writable_ = writable;
   }
   ~MappedText() override { ::munmap(mapping_, mappingSize_); }
   std::string_view name() const override { return name_; }
@@ -183,15 +185,16 @@ Result<std::unique_ptr<TextBuffer>> readWholeFile(int fd, std::string_view name,
 
 } // namespace
 
-Result<std::unique_ptr<TextBuffer>> loadFileOrStdin(std::string_view path) {
+Result<std::unique_ptr<TextBuffer>> loadFileOrStdin(std::string_view path,
+                                                    bool writable) {
   if (path == "-")
     return loadStream(0, "<stdin>");
-  return loadFile(path, true, false);
+  return loadFile(path, true, false, writable);
 }
 
 Result<std::unique_ptr<TextBuffer>> loadFile(std::string_view path,
                                              bool terminatorRequired,
-                                             bool mayChange) {
+                                             bool mayChange, bool writable) {
   const std::string pathText(path);
   int fd;
   do
@@ -200,7 +203,8 @@ Result<std::unique_ptr<TextBuffer>> loadFile(std::string_view path,
   if (fd < 0)
     return errorFromCode(lastSystemError());
   Result<std::unique_ptr<TextBuffer>> loaded =
-      loadOpenFile(fd, path, std::nullopt, terminatorRequired, mayChange);
+      loadOpenFile(fd, path, std::nullopt, terminatorRequired, mayChange,
+                   writable);
   // A mapping stays valid after the descriptor is closed.
   (void)closeDescriptor(fd);
   return loaded;
@@ -208,7 +212,7 @@ Result<std::unique_ptr<TextBuffer>> loadFile(std::string_view path,
 
 Result<std::unique_ptr<TextBuffer>>
 loadOpenFile(int fd, std::string_view name, std::optional<uint64_t> size,
-             bool terminatorRequired, bool mayChange) {
+             bool terminatorRequired, bool mayChange, bool writable) {
   if (!size) {
     struct stat status;
     if (::fstat(fd, &status) < 0)
@@ -223,10 +227,12 @@ loadOpenFile(int fd, std::string_view name, std::optional<uint64_t> size,
   const size_t page = systemPageSize();
 
   if (shouldMap(bytes, page, terminatorRequired, mayChange)) {
-    void *mapping = ::mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE, fd, 0);
+    void *mapping =
+        ::mmap(nullptr, bytes, writable ? PROT_READ | PROT_WRITE : PROT_READ,
+               MAP_PRIVATE, fd, 0);
     if (mapping != MAP_FAILED)
       return std::unique_ptr<TextBuffer>(
-          new MappedText(name, mapping, bytes, 0, bytes));
+          new MappedText(name, mapping, bytes, 0, bytes, writable));
     // A mapping that cannot be made is not an error: read instead.
   }
   return readWholeFile(fd, name, bytes);

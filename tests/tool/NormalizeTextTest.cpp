@@ -24,12 +24,23 @@ TEST(NormalizeTextTest, Table) {
       {"\t\t", false, " "},
       {"a\v\fb", false, "a\v\fb"},
       {std::string("nul\0 \0", 6), false, std::string("nul\0 \0", 6)},
+      {"unchanged text\n", false, "unchanged text\n"},
+      {"late  change", false, "late change"},
+      {"x \r\n\r\n", false, "x \n\n"},
   };
   for (const Row &row : rows) {
     NormalizedText buffer;
     std::string_view view = normalizeText(row.in, buffer, row.strict);
     EXPECT_EQ(std::string(view), row.out) << row.in;
     EXPECT_EQ(view.data()[view.size()], '\0');
+
+    // In place over a NUL-terminated copy: the same result, NUL after it.
+    std::string bytes = row.in;
+    std::string_view inPlace =
+        normalizeInPlace(bytes.data(), row.in.size(), row.strict);
+    EXPECT_EQ(inPlace.data(), bytes.data());
+    EXPECT_EQ(std::string(inPlace), row.out) << row.in;
+    EXPECT_EQ(inPlace.data()[inPlace.size()], '\0');
   }
 }
 

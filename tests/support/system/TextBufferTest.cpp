@@ -93,6 +93,31 @@ TEST_F(TextBufferTest, MapOrReadDecision) {
   }
 }
 
+TEST_F(TextBufferTest, WritableLoadingChangesMemoryNotTheFile) {
+  const std::string bytes = bytesOfSize(20000);
+  const std::string path = writeFile("writable", bytes);
+  auto readOnly = load(path);
+  ASSERT_TRUE(readOnly);
+  EXPECT_EQ(readOnly->writableStart(), nullptr);
+
+  auto result = loadFileOrStdin(path, /*writable=*/true);
+  ASSERT_TRUE(result.ok());
+  std::unique_ptr<TextBuffer> buffer = std::move(*result);
+  EXPECT_EQ(buffer->kind(), TextBuffer::Kind::Mapped);
+  char *start = buffer->writableStart();
+  ASSERT_EQ(start, buffer->start());
+  start[0] = '#';
+  start[19999] = '#';
+  EXPECT_EQ(buffer->text().front(), '#');
+  buffer.reset();
+  // The file and a fresh load still hold the original bytes.
+  EXPECT_EQ(load(path)->text(), bytes);
+
+  // Read texts are the caller's own memory and may always be changed.
+  auto small = load(writeFile("small", "abc"));
+  EXPECT_EQ(small->writableStart(), small->start());
+}
+
 TEST_F(TextBufferTest, TerminatorAndChangeFlags) {
   const std::string exact = writeFile("exact", bytesOfSize(32768));
   const std::string odd = writeFile("odd", bytesOfSize(20000));
