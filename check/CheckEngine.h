@@ -62,10 +62,18 @@ public:
                                         nullptr);
 
 private:
+  // Appends a directive whose NOT and DAG patterns are copies of dagNot.
+  void addDirective(CheckPattern pattern, std::string_view prefix,
+                    const std::vector<CheckPattern> &dagNot);
+  // Points every directive's list at its run of dagNotPatterns_.
+  void linkDagNotPatterns();
+
   CheckOptions options_;
   // Declared before directives_ so that it is destroyed after them.
   std::unique_ptr<VariableTable> variables_;
   std::vector<CheckDirective> directives_;
+  // The NOT and DAG patterns of all directives, each directive's in one run.
+  std::vector<CheckPattern> dagNotPatterns_;
   OutStream *diagnostics_ = nullptr;
 };
 

@@ -17,17 +17,94 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
+#include <map>
+#include <unordered_map>
+#include <vector>
 
 namespace trovex {
+
+struct CheckPattern::VariableLists {
+  std::span<Substitution *const> substitutions;
+  std::span<const StringVarDefEntry> stringVarDefs;
+  std::span<const NumericVarDefEntry> numericVarDefs;
+  size_t textSize = 0;
+};
+
+namespace {
+// textSize_ value saying that the size is kept in the variable lists.
+constexpr uint32_t kLargeText = std::numeric_limits<uint32_t>::max();
+} // namespace
+
+// What a parse builds up before it is stored compactly in the pattern. The
+// maps give the lookups the parser needs and fix the order in which the
+// matcher later visits the definitions.
+class PatternBuilder {
+public:
+  explicit PatternBuilder(CheckPattern &pattern) : pattern_(pattern) {}
+
+  CheckPattern &pattern() { return pattern_; }
+  VariableTable &variables() { return *pattern_.variables_; }
+
+  // Stores text, which lies in the pattern text, as the fixed string.
+  void storeFixed(std::string_view text) {
+    pattern_.isFixed_ = true;
+    pattern_.text_ = text.data();
+    storeLists(text.size());
+  }
+
+  // Copies the expression and the lists into the arena.
+  void storeExpression() {
+    std::string_view stored =
+        variables().patternArena().copyText(regexText);
+    pattern_.isFixed_ = false;
+    pattern_.text_ = stored.data();
+    storeLists(stored.size());
+  }
+
+  std::string regexText;
+  std::vector<Substitution *> substitutions;
+  std::map<std::string_view, unsigned> stringVarDefs;
+  std::unordered_map<std::string_view, NumericVarDef> numericVarDefs;
+
+private:
+  void storeLists(size_t textSize) {
+    const bool large = textSize >= kLargeText;
+    pattern_.textSize_ = large ? kLargeText : uint32_t(textSize);
+    if (!large && substitutions.empty() && stringVarDefs.empty() &&
+        numericVarDefs.empty()) {
+      pattern_.lists_ = nullptr;
+      return;
+    }
+    PatternArena &arena = variables().patternArena();
+    std::vector<StringVarDefEntry> strings;
+    for (const auto &[name, group] : stringVarDefs)
+      strings.push_back({name, group});
+    std::vector<NumericVarDefEntry> numerics;
+    for (const auto &[name, definition] : numericVarDefs)
+      numerics.push_back({name, definition});
+    auto *lists = static_cast<CheckPattern::VariableLists *>(arena.allocate(
+        sizeof(CheckPattern::VariableLists),
+        alignof(CheckPattern::VariableLists)));
+    ::new (lists) CheckPattern::VariableLists{
+        arena.copyItems(std::span<Substitution *const>(substitutions)),
+        arena.copyItems(std::span<const StringVarDefEntry>(strings)),
+        arena.copyItems(std::span<const NumericVarDefEntry>(numerics)),
+        textSize};
+    pattern_.lists_ = lists;
+  }
+
+  CheckPattern &pattern_;
+};
 
 namespace {
 
 // The state of one parsePatternText call.
 class PatternParser {
 public:
-  PatternParser(CheckPattern &pattern, const SourceBuffers &sourceBuffers,
+  PatternParser(PatternBuilder &builder, const SourceBuffers &sourceBuffers,
                 OutStream &diagnostics)
-      : pattern_(pattern), sourceBuffers_(sourceBuffers),
+      : pattern_(builder), sourceBuffers_(sourceBuffers),
         diagnostics_(diagnostics) {}
 
   // Consumes text piece by piece into the pattern's expression. Returns
@@ -54,7 +131,7 @@ private:
   // on failure.
   [[nodiscard]] bool parseBlock(std::string_view content);
 
-  CheckPattern &pattern_;
+  PatternBuilder &pattern_;
   const SourceBuffers &sourceBuffers_;
   OutStream &diagnostics_;
   unsigned nextGroup_ = 1;
@@ -108,8 +185,8 @@ size_t PatternParser::findBlockEnd(std::string_view content) {
 }
 
 bool PatternParser::parseBlock(std::string_view content) {
-  CheckPattern &p = pattern_;
-  VariableTable &variables = *p.variables;
+  PatternBuilder &p = pattern_;
+  VariableTable &variables = p.variables();
   size_t start = p.regexText.size();
   size_t insertIndex = start;
   bool substitute = false;
@@ -174,7 +251,8 @@ bool PatternParser::parseBlock(std::string_view content) {
   if (isNumeric) {
     NumericVariable *defined = nullptr;
     Result<NumericExpression> parsed =
-        parseNumericBlock(blockText, defined, lineOffsetMode, p.lineNumber,
+        parseNumericBlock(blockText, defined, lineOffsetMode,
+                          p.pattern().lineNumber(),
                           variables, sourceBuffers_);
     if (!parsed) {
       printError(parsed.takeError());
@@ -277,7 +355,25 @@ bool PatternParser::parsePieces(std::string_view text) {
 CheckPattern::CheckPattern(DirectiveType patternType,
                            VariableTable &variableTable,
                            std::optional<uint64_t> line)
-    : variables(&variableTable), type(patternType), lineNumber(line) {}
+    : variables_(&variableTable), lineNumber_(line.value_or(0)),
+      type_(patternType) {}
+
+size_t CheckPattern::textSize() const {
+  return textSize_ == kLargeText ? lists_->textSize : textSize_;
+}
+
+std::span<Substitution *const> CheckPattern::substitutions() const {
+  return lists_ ? lists_->substitutions : std::span<Substitution *const>();
+}
+
+std::span<const StringVarDefEntry> CheckPattern::stringVarDefs() const {
+  return lists_ ? lists_->stringVarDefs : std::span<const StringVarDefEntry>();
+}
+
+std::span<const NumericVarDefEntry> CheckPattern::numericVarDefs() const {
+  return lists_ ? lists_->numericVarDefs
+                : std::span<const NumericVarDefEntry>();
+}
 
 bool CheckPattern::parsePatternText(std::string_view patternText,
                                     std::string_view prefix,
@@ -291,8 +387,8 @@ bool CheckPattern::parsePatternText(std::string_view patternText,
         stream);
   };
 
-  location = patternText.data();
-  ignoreCase = options.ignoreCase;
+  location_ = patternText.data();
+  ignoreCase_ = options.ignoreCase;
   bool strict = options.strictWhitespace;
   if (!(strict && options.matchFullLines)) {
     while (!patternText.empty() &&
@@ -300,43 +396,45 @@ bool CheckPattern::parsePatternText(std::string_view patternText,
       patternText.remove_suffix(1);
   }
 
+  PatternBuilder builder(*this);
   if (patternText.empty()) {
-    if (type.kind == DirectiveKind::Empty) {
-      regexText = "(\n$)";
+    if (type_.kind == DirectiveKind::Empty) {
+      builder.regexText = "(\n$)";
+      builder.storeExpression();
       return false;
     }
     report(patternText.data(), "found empty check string with prefix '" +
                                    std::string(prefix) + ":'");
     return true;
   }
-  if (type.kind == DirectiveKind::Empty) {
+  if (type_.kind == DirectiveKind::Empty) {
     report(patternText.data(),
            "found non-empty check string for empty check with prefix '" +
                std::string(prefix) + ":'");
     return true;
   }
-  if (type.isLiteral()) {
-    fixedString = patternText;
+  if (type_.isLiteral()) {
+    builder.storeFixed(patternText);
     return false;
   }
 
   bool anchored = false;
-  if (options.matchFullLines && type.kind != DirectiveKind::Not) {
-    regexText = strict ? "^" : "^ *";
+  if (options.matchFullLines && type_.kind != DirectiveKind::Not) {
+    builder.regexText = strict ? "^" : "^ *";
     anchored = true;
   } else if (patternText.size() < 2 ||
              (patternText.find("{{") == std::string_view::npos &&
               patternText.find("[[") == std::string_view::npos)) {
-    fixedString = patternText;
+    builder.storeFixed(patternText);
     return false;
   }
 
-  PatternParser parser(*this, sourceBuffers, stream);
-  if (parser.parsePieces(patternText))
-    return true;
-  if (anchored)
-    regexText += strict ? "$" : " *$";
-  return false;
+  PatternParser parser(builder, sourceBuffers, stream);
+  bool failed = parser.parsePieces(patternText);
+  if (!failed && anchored)
+    builder.regexText += strict ? "$" : " *$";
+  builder.storeExpression();
+  return failed;
 }
 
 std::string CheckPattern::debugDump() const {
@@ -355,9 +453,10 @@ std::string CheckPattern::debugDump() const {
     return out;
   };
   std::string dump;
-  if (!fixedString.empty())
-    return "fixed \"" + visible(fixedString) + "\"";
-  dump = "regex \"" + visible(regexText) + "\"";
+  if (!fixedString().empty())
+    return "fixed \"" + visible(fixedString()) + "\"";
+  dump = "regex \"" + visible(regexText()) + "\"";
+  std::span<Substitution *const> substitutions = this->substitutions();
   if (!substitutions.empty()) {
     dump += " subs=[";
     for (size_t i = 0; i < substitutions.size(); ++i) {
@@ -369,10 +468,10 @@ std::string CheckPattern::debugDump() const {
     }
     dump += ']';
   }
-  if (!stringVarDefs.empty()) {
+  if (!stringVarDefs().empty()) {
     dump += " str={";
     bool first = true;
-    for (const auto &[name, group] : stringVarDefs) {
+    for (const auto &[name, group] : stringVarDefs()) {
       if (!first)
         dump += ',';
       first = false;
@@ -380,9 +479,9 @@ std::string CheckPattern::debugDump() const {
     }
     dump += '}';
   }
-  if (!numericVarDefs.empty()) {
+  if (!numericVarDefs().empty()) {
     std::map<std::string_view, unsigned> sorted;
-    for (const auto &[name, def] : numericVarDefs)
+    for (const auto &[name, def] : numericVarDefs())
       sorted[name] = def.group;
     dump += " num={";
     bool first = true;

@@ -2,21 +2,20 @@
 // from literal text, {{regex}} blocks and [[...]] variable blocks, with the
 // substitutions and capture groups the matcher needs.
 //
-// fixedString and every name key are views into the pattern text, which lies
-// in a registered buffer that outlives the pattern. Substitutions and numeric
-// variables are owned by the VariableTable; copies of a pattern share them.
+// fixedString and every variable name are views into the pattern text, which
+// lies in a registered buffer that outlives the pattern. Substitutions,
+// numeric variables and the arena holding expressions are owned by the
+// VariableTable; copies of a pattern share them.
 #pragma once
 
 #include "check/DirectiveType.h"
 #include "support/output/SourceBuffers.h"
 
 #include <cstdint>
-#include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <vector>
 
 namespace trovex {
 
@@ -32,8 +31,25 @@ struct NumericVarDef {
   unsigned group = 0;
 };
 
-// One pattern of a directive or implicit NOT text. A record: the matcher
-// reads every field; only parsePatternText fills them.
+// A string variable defined by a pattern: its name and capture group.
+struct StringVarDefEntry {
+  std::string_view name;
+  unsigned group = 0;
+};
+
+// A numeric variable defined by a pattern, under its name.
+struct NumericVarDefEntry {
+  std::string_view name;
+  NumericVarDef definition;
+};
+
+// One pattern of a directive or implicit NOT text. Only parsePatternText
+// fills it; the matcher reads it through the accessors.
+//
+// Patterns are kept by the million and copied freely, so a pattern is 56
+// bytes: a fixed string is a view of the pattern text, and an expression's
+// text and the lists of substitutions and definitions live in the
+// VariableTable's arena, shared by copies.
 class CheckPattern {
 public:
   // All fields other than these three start empty.
@@ -55,7 +71,7 @@ public:
   // True when the pattern uses or defines variables of any kind that the
   // LABEL rule forbids: a substitution or a string-variable definition.
   bool hasVariableUseOrStringDefinition() const {
-    return !substitutions.empty() || !stringVarDefs.empty();
+    return !substitutions().empty() || !stringVarDefs().empty();
   }
 
   // A compact one-line description for tests and debugging, such as
@@ -63,24 +79,55 @@ public:
   std::string debugDump() const;
 
   // First character of the pattern text.
-  SourcePos location = nullptr;
+  SourcePos location() const { return location_; }
+  // Places a pattern that is never parsed (the end-of-file pseudo-pattern).
+  void setLocation(SourcePos position) { location_ = position; }
   // When not empty, the pattern is this literal text; regexText is ignored.
-  std::string_view fixedString;
+  std::string_view fixedString() const {
+    return isFixed_ ? std::string_view(text_, textSize()) : std::string_view();
+  }
   // The assembled expression (empty for fixed strings).
-  std::string regexText;
+  std::string_view regexText() const {
+    return isFixed_ ? std::string_view() : std::string_view(text_, textSize());
+  }
   // Values to insert before matching, in pattern order.
-  std::vector<Substitution *> substitutions;
-  // String variables defined here, by name, and their capture groups.
-  std::map<std::string_view, unsigned> stringVarDefs;
+  std::span<Substitution *const> substitutions() const;
+  // String variables defined here, sorted by name (byte-wise).
+  std::span<const StringVarDefEntry> stringVarDefs() const;
   // Numeric variables defined here, by name.
-  std::unordered_map<std::string_view, NumericVarDef> numericVarDefs;
-  // Shared by all patterns; never null.
-  VariableTable *variables;
-  DirectiveType type;
+  std::span<const NumericVarDefEntry> numericVarDefs() const;
+  // Shared by all patterns.
+  VariableTable &variables() const { return *variables_; }
+  DirectiveType type() const { return type_; }
   // The directive's 1-based line; absent for implicit patterns.
-  std::optional<uint64_t> lineNumber;
+  std::optional<uint64_t> lineNumber() const {
+    return lineNumber_ ? std::optional<uint64_t>(lineNumber_) : std::nullopt;
+  }
   // Copied from the ignore-case option when parsed.
-  bool ignoreCase = false;
+  bool ignoreCase() const { return ignoreCase_; }
+  void setIgnoreCase(bool ignore) { ignoreCase_ = ignore; }
+
+  // The lists of a pattern that uses or defines variables, in the arena.
+  struct VariableLists;
+
+private:
+  friend class PatternBuilder;
+  size_t textSize() const;
+
+  SourcePos location_ = nullptr;
+  // The fixed string or the expression's first byte.
+  const char *text_ = nullptr;
+  // Null when the pattern neither uses nor defines variables and its text
+  // is shorter than 4 GiB.
+  const VariableLists *lists_ = nullptr;
+  VariableTable *variables_;
+  // 0 when absent (line numbers start at 1).
+  uint64_t lineNumber_ = 0;
+  // The text's size, or kLargeText when lists_ holds it.
+  uint32_t textSize_ = 0;
+  DirectiveType type_;
+  bool isFixed_ = false;
+  bool ignoreCase_ = false;
 };
 
 } // namespace trovex

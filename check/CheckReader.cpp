@@ -27,10 +27,34 @@ constexpr size_t kImplicitTextOffset = 21;
 
 } // namespace
 
+void CheckEngine::addDirective(CheckPattern pattern, std::string_view prefix,
+                               const std::vector<CheckPattern> &dagNot) {
+  dagNotPatterns_.insert(dagNotPatterns_.end(), dagNot.begin(), dagNot.end());
+  // The list is pointed at its run of dagNotPatterns_ once reading ends.
+  directives_.push_back(CheckDirective{std::move(pattern), prefix,
+                                       PatternList(nullptr, dagNot.size())});
+}
+
+void CheckEngine::linkDagNotPatterns() {
+  // The runs lie in dagNotPatterns_ in directive order.
+  const CheckPattern *next = dagNotPatterns_.data();
+  for (CheckDirective &directive : directives_) {
+    size_t count = directive.dagNotPatterns.size();
+    directive.dagNotPatterns = PatternList(next, count);
+    next += count;
+  }
+}
+
 bool CheckEngine::readDirectives(SourceBuffers &sourceBuffers,
                                  std::string_view text,
                                  const RegexMatcher &prefixRegex,
                                  ImplicitBufferRange *implicitBufferRange) {
+  // Whatever way reading ends, the directives' lists point at their runs.
+  struct LinkOnExit {
+    CheckEngine &engine;
+    ~LinkOnExit() { engine.linkDagNotPatterns(); }
+  } linkOnExit{*this};
+
   OutStream &errors = diagnosticStream();
   auto report = [&](SourcePos position, const std::string &message) {
     SourceBuffers::render(
@@ -125,7 +149,6 @@ bool CheckEngine::readDirectives(SourceBuffers &sourceBuffers,
     while (lineEnd != textEnd && *lineEnd != '\n' && *lineEnd != '\r')
       ++lineEnd;
     std::string_view patternText(position, size_t(lineEnd - position));
-    SourcePos location = position;
     remaining = std::string_view(lineEnd, size_t(textEnd - lineEnd));
 
     if (kind == DirectiveKind::Comment)
@@ -157,9 +180,7 @@ bool CheckEngine::readDirectives(SourceBuffers &sourceBuffers,
       pendingDagNot.push_back(std::move(pattern));
       continue;
     }
-    directives_.push_back(
-        CheckDirective{std::move(pattern), prefix, location,
-                       std::move(pendingDagNot)});
+    addDirective(std::move(pattern), prefix, pendingDagNot);
     pendingDagNot = implicitPatterns;
   }
 
@@ -175,9 +196,8 @@ bool CheckEngine::readDirectives(SourceBuffers &sourceBuffers,
                                        : options_.checkPrefixes.front();
       CheckPattern eofPattern(DirectiveType{DirectiveKind::EndOfFile, 1, 0},
                               *variables_, lineNumber + 1);
-      directives_.push_back(CheckDirective{std::move(eofPattern), eofPrefix,
-                                           remaining.data(),
-                                           std::move(pendingDagNot)});
+      eofPattern.setLocation(remaining.data());
+      addDirective(std::move(eofPattern), eofPrefix, pendingDagNot);
     }
     return implicitFailed;
   }

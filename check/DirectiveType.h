@@ -12,7 +12,7 @@
 namespace trovex {
 
 // What a directive asks for. The numeric values are fixed.
-enum class DirectiveKind : int32_t {
+enum class DirectiveKind : uint8_t {
   None = 0,      // not a directive
   Plain = 1,     // ":" or "-COUNT-n:"
   Next = 2,      // "-NEXT:"
@@ -28,23 +28,29 @@ enum class DirectiveKind : int32_t {
 };
 
 // Bits of DirectiveType::modifiers.
-enum class DirectiveModifier : uint32_t {
+enum class DirectiveModifier : uint8_t {
   Literal = 1u << 0, // "{LITERAL}": the pattern is taken as plain text
 };
 
-// Kind, count and modifiers of one directive.
+// Kind, count and modifiers of one directive. Eight bytes: every pattern and
+// every match record carries one.
 struct DirectiveType {
-  DirectiveKind kind = DirectiveKind::None;
   // 1, or n for the count form (1 <= n <= 2147483647).
   int32_t count = 1;
+  DirectiveKind kind = DirectiveKind::None;
   // Set of DirectiveModifier bits.
-  uint32_t modifiers = 0;
+  uint8_t modifiers = 0;
+
+  DirectiveType() = default;
+  DirectiveType(DirectiveKind directiveKind, int32_t directiveCount,
+                uint8_t modifierBits)
+      : count(directiveCount), kind(directiveKind), modifiers(modifierBits) {}
 
   bool hasModifier(DirectiveModifier modifier) const {
-    return (modifiers & uint32_t(modifier)) != 0;
+    return (modifiers & uint8_t(modifier)) != 0;
   }
   void setModifier(DirectiveModifier modifier) {
-    modifiers |= uint32_t(modifier);
+    modifiers |= uint8_t(modifier);
   }
   bool isLiteral() const { return hasModifier(DirectiveModifier::Literal); }
 };

@@ -8,6 +8,8 @@
 // to them stay valid for the whole run, even after their name leaves a map.
 #pragma once
 
+#include "check/PatternArena.h"
+
 #include "support/errors/ErrorValue.h"
 
 #include <cstdint>
@@ -69,6 +71,8 @@ public:
 
   // Takes ownership of a substitution made by the pattern parser.
   Substitution &addSubstitution(std::unique_ptr<Substitution> substitution);
+  // Where patterns keep their expressions and variable lists.
+  PatternArena &patternArena() { return patternArena_; }
 
 private:
   // Heterogeneous lookup so string_view keys need no copies.
@@ -92,6 +96,7 @@ private:
   NumericVariable *lineVariable_ = nullptr;
   std::vector<std::unique_ptr<NumericVariable>> ownedNumericVariables_;
   std::vector<std::unique_ptr<Substitution>> ownedSubstitutions_;
+  PatternArena patternArena_;
 };
 
 } // namespace trovex

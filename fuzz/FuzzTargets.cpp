@@ -232,10 +232,10 @@ int fuzzPattern(const uint8_t *data, size_t size) {
     invariantBroken("a pattern failed without a message");
   if (!failed) {
     (void)pattern.debugDump();
-    if (pattern.fixedString.empty()) {
+    if (pattern.fixedString().empty()) {
       // The assembled expression must be one the engine accepts.
-      RegexMatcher matcher(pattern.regexText,
-                           pattern.ignoreCase ? CaseInsensitive : NoRegexFlags);
+      RegexMatcher matcher(pattern.regexText(),
+                           pattern.ignoreCase() ? CaseInsensitive : NoRegexFlags);
       (void)matcher.isCompiled();
     }
   }

@@ -6,12 +6,20 @@
 
 namespace trovex {
 
+// Records are kept by the million on large inputs.
+static_assert(sizeof(MatchDiag) <= 48);
+
+NoteText::NoteText(std::string text) {
+  if (!text.empty())
+    text_ = std::make_unique<std::string>(std::move(text));
+}
+
 MatchDiag::MatchDiag(const SourceBuffers &sourceBuffers,
                      const DirectiveType &type, SourcePos location,
                      MatchKind matchKind, SourcePos start, SourcePos end,
                      std::string noteText)
-    : directiveType(type), patternLocation(location), kind(matchKind),
-      note(std::move(noteText)) {
+    : patternLocation(location), note(std::move(noteText)),
+      directiveType(type), kind(matchKind) {
   auto [sLine, sColumn] = sourceBuffers.lineAndColumn(start, 0);
   auto [eLine, eColumn] = sourceBuffers.lineAndColumn(end, 0);
   startLine = sLine;

@@ -10,14 +10,16 @@
 #include "support/output/SourceBuffers.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace trovex {
 
 // What a record says about a match attempt. The numeric values are fixed:
 // the dump's markers are keyed by them.
-enum class MatchKind : uint32_t {
+enum class MatchKind : uint8_t {
   ExpectedFound = 0,    // a good match of an expected pattern
   ExcludedFound = 1,    // a match of an excluded pattern (an error)
   WrongLine = 2,        // an expected match on the wrong line (an error)
@@ -29,17 +31,47 @@ enum class MatchKind : uint32_t {
   FuzzyCandidate = 8,   // the text most likely meant by a failed pattern
 };
 
+// An owned note text. Most records have none, and an empty note costs one
+// null pointer.
+class NoteText {
+public:
+  NoteText() = default;
+  NoteText(std::string text);
+  NoteText(const char *text) : NoteText(std::string(text)) {}
+  NoteText(const NoteText &other) : NoteText(std::string(other.view())) {}
+  NoteText(NoteText &&) noexcept = default;
+  NoteText &operator=(const NoteText &other) {
+    *this = NoteText(other);
+    return *this;
+  }
+  NoteText &operator=(NoteText &&) noexcept = default;
+
+  bool empty() const { return !text_; }
+  std::string_view view() const {
+    return text_ ? std::string_view(*text_) : std::string_view();
+  }
+  operator std::string_view() const { return view(); }
+  friend bool operator==(const NoteText &a, std::string_view b) {
+    return a.view() == b;
+  }
+
+private:
+  std::unique_ptr<std::string> text_;
+};
+
 // One reported fact: the pattern's type and location, the kind, the input
 // range as 1-based line/column pairs (end exclusive) and an optional note.
+// Laid out in 48 bytes: a passing run over a large input keeps about one
+// record per pattern.
 struct MatchDiag {
-  DirectiveType directiveType;
   SourcePos patternLocation = nullptr;
-  MatchKind kind = MatchKind::ExpectedFound;
+  NoteText note;
   uint32_t startLine = 0;
   uint32_t startColumn = 0;
   uint32_t endLine = 0;
   uint32_t endColumn = 0;
-  std::string note;
+  DirectiveType directiveType;
+  MatchKind kind = MatchKind::ExpectedFound;
 
   MatchDiag() = default;
   // Computes the line and column numbers of [start, end) through the

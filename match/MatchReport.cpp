@@ -41,11 +41,11 @@ std::string summary(const char *pattern, std::string_view prefix,
                     const CheckPattern &checkPattern, bool expected,
                     int attempt) {
   std::string text =
-      formatText(pattern, describeDirectiveType(checkPattern.type, prefix),
+      formatText(pattern, describeDirectiveType(checkPattern.type(), prefix),
                  expected ? "expected" : "excluded")
           .str();
-  if (checkPattern.type.count > 1)
-    text += formatText(" ({0} out of {1})", attempt, checkPattern.type.count)
+  if (checkPattern.type().count > 1)
+    text += formatText(" ({0} out of {1})", attempt, checkPattern.type().count)
                 .str();
   return text;
 }
@@ -102,14 +102,14 @@ ErrorValue reportFound(bool expected, const SourceBuffers &sourceBuffers,
   if (!isError) {
     if (!options.verbose)
       return ErrorValue::success();
-    if (!options.veryVerbose && pattern.type.kind == DirectiveKind::EndOfFile)
+    if (!options.veryVerbose && pattern.type().kind == DirectiveKind::EndOfFile)
       return ErrorValue::success();
     print = records == nullptr;
   }
 
   const MatchKind kind =
       expected ? MatchKind::ExpectedFound : MatchKind::ExcludedFound;
-  SourceSpan range = addRecord(kind, sourceBuffers, location, pattern.type,
+  SourceSpan range = addRecord(kind, sourceBuffers, location, pattern.type(),
                                slice, result.match->offset,
                                result.match->length, records);
   if (records) {
@@ -137,7 +137,7 @@ ErrorValue reportFound(bool expected, const SourceBuffers &sourceBuffers,
     SourceSpan errorRange = range;
     if (error->kind() == ErrorKind::Diagnostic)
       errorRange = static_cast<const DiagnosticError &>(*error).range();
-    records->emplace_back(sourceBuffers, pattern.type, location,
+    records->emplace_back(sourceBuffers, pattern.type(), location,
                           MatchKind::ErrorAfterMatch, errorRange.start,
                           errorRange.end, messageOf(*error));
   }
@@ -176,11 +176,11 @@ ErrorValue reportNotFound(bool expected, const SourceBuffers &sourceBuffers,
     print = records == nullptr;
   }
 
-  SourceSpan range = addRecord(kind, sourceBuffers, location, pattern.type,
+  SourceSpan range = addRecord(kind, sourceBuffers, location, pattern.type(),
                                slice, 0, slice.size(), records);
   if (records) {
     for (std::string &message : savedMessages)
-      records->emplace_back(sourceBuffers, pattern.type, location, kind,
+      records->emplace_back(sourceBuffers, pattern.type(), location, kind,
                             range.start, range.end, std::move(message));
     explainSubstitutions(pattern, sourceBuffers, diagnostics, range.start,
                          kind, records);

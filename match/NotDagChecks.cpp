@@ -40,7 +40,7 @@ bool verifyNotPatterns(const CheckDirective &directive,
   for (const CheckPattern *pattern : pendingNots) {
     MatchResult result = matchPattern(*pattern, slice, sourceBuffers);
     if (consumeReported(reportResult(false, sourceBuffers, diagnostics,
-                                     directive.prefix, pattern->location,
+                                     directive.prefix, pattern->location(),
                                      *pattern, 1, slice, std::move(result),
                                      options, records)))
       anyFound = true;
@@ -54,7 +54,7 @@ size_t matchDagNotPatterns(const CheckDirective &directive,
                            PendingNotList &pendingNots,
                            const CheckOptions &options,
                            MatchDiagList *records) {
-  const std::vector<CheckPattern> &patterns = directive.dagNotPatterns;
+  const PatternList &patterns = directive.dagNotPatterns;
   if (patterns.empty())
     return 0;
 
@@ -62,11 +62,11 @@ size_t matchDagNotPatterns(const CheckDirective &directive,
   std::vector<OffsetRange> ranges; // sorted by start, pairwise disjoint
   for (size_t index = 0; index < patterns.size(); ++index) {
     const CheckPattern &pattern = patterns[index];
-    if (pattern.type.kind == DirectiveKind::Not) {
+    if (pattern.type().kind == DirectiveKind::Not) {
       pendingNots.push_back(&pattern);
       continue;
     }
-    if (pattern.type.kind != DirectiveKind::Dag)
+    if (pattern.type().kind != DirectiveKind::Dag)
       continue;
 
     size_t searchPosition = groupStart;
@@ -79,7 +79,7 @@ size_t matchDagNotPatterns(const CheckDirective &directive,
       if (!match || result.error || options.veryVerbose) {
         if (consumeReported(reportResult(
                 true, sourceBuffers, diagnostics, directive.prefix,
-                pattern.location, pattern, 1, searched, std::move(result),
+                pattern.location(), pattern, 1, searched, std::move(result),
                 options, records)))
           return kNoPosition;
       }
@@ -128,14 +128,14 @@ size_t matchDagNotPatterns(const CheckDirective &directive,
       placedResult.match =
           MatchRange{placed.start, placed.end - placed.start};
       consumeReported(reportFound(true, sourceBuffers, diagnostics,
-                                  directive.prefix, pattern.location, pattern,
+                                  directive.prefix, pattern.location(), pattern,
                                   1, slice, std::move(placedResult), options,
                                   records));
     }
 
     const bool endsGroup =
         index + 1 == patterns.size() ||
-        patterns[index + 1].type.kind == DirectiveKind::Not;
+        patterns[index + 1].type().kind == DirectiveKind::Not;
     if (!endsGroup)
       continue;
     if (!pendingNots.empty()) {

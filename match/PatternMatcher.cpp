@@ -83,32 +83,32 @@ bool isBlank(char c) { return c == ' ' || c == '\t'; }
 MatchResult matchPattern(const CheckPattern &pattern, std::string_view text,
                          const SourceBuffers &sourceBuffers) {
   MatchResult result;
-  if (pattern.type.kind == DirectiveKind::EndOfFile) {
+  if (pattern.type().kind == DirectiveKind::EndOfFile) {
     result.match = MatchRange{text.size(), 0};
     return result;
   }
 
-  if (!pattern.fixedString.empty()) {
-    size_t at = findFixedString(text, pattern.fixedString, pattern.ignoreCase);
+  if (!pattern.fixedString().empty()) {
+    size_t at = findFixedString(text, pattern.fixedString(), pattern.ignoreCase());
     if (at == std::string_view::npos)
       result.error = makeError<NoMatchError>();
     else
-      result.match = MatchRange{at, pattern.fixedString.size()};
+      result.match = MatchRange{at, pattern.fixedString().size()};
     return result;
   }
 
-  VariableTable &variables = *pattern.variables;
-  std::string expression = pattern.regexText;
-  if (!pattern.substitutions.empty()) {
-    if (pattern.lineNumber) {
+  VariableTable &variables = pattern.variables();
+  std::string expression(pattern.regexText());
+  if (!pattern.substitutions().empty()) {
+    if (pattern.lineNumber()) {
       if (NumericVariable *line = variables.lineVariable()) {
-        line->value = NumberValue::fromUnsigned(*pattern.lineNumber);
+        line->value = NumberValue::fromUnsigned(*pattern.lineNumber());
         line->matchedText.reset();
       }
     }
     size_t shift = 0;
     ErrorValue errors;
-    for (const Substitution *substitution : pattern.substitutions) {
+    for (const Substitution *substitution : pattern.substitutions()) {
       Result<std::string> value = substitution->substitutedText();
       if (!value) {
         errors = combineErrors(
@@ -127,14 +127,14 @@ MatchResult matchPattern(const CheckPattern &pattern, std::string_view text,
   }
 
   unsigned flags = NewlineSensitive;
-  if (pattern.ignoreCase)
+  if (pattern.ignoreCase())
     flags |= CaseInsensitive;
   std::vector<std::string_view> groups;
   std::string literal;
   if (isPlainLiteral(expression, literal)) {
     // An expression that stands for one text (typically literal text with
     // substituted values) matches at the first occurrence of that text.
-    size_t at = findFixedString(text, literal, pattern.ignoreCase);
+    size_t at = findFixedString(text, literal, pattern.ignoreCase());
     if (at == std::string_view::npos) {
       result.error = makeError<NoMatchError>();
       return result;
@@ -160,18 +160,18 @@ MatchResult matchPattern(const CheckPattern &pattern, std::string_view text,
     return groups[group];
   };
 
-  for (const auto &[name, group] : pattern.stringVarDefs)
+  for (const auto &[name, group] : pattern.stringVarDefs())
     variables.setStringValue(name, groupText(group));
 
   uint64_t offset = static_cast<uint64_t>(whole.data() - text.data());
   uint64_t length = whole.size();
-  if (pattern.type.kind == DirectiveKind::Empty) {
+  if (pattern.type().kind == DirectiveKind::Empty) {
     offset += 1;
     length -= 1;
   }
   result.match = MatchRange{offset, length};
 
-  for (const auto &[name, definition] : pattern.numericVarDefs) {
+  for (const auto &[name, definition] : pattern.numericVarDefs()) {
     NumericVariable &variable = *definition.variable;
     if (result.error) {
       // Not read by this match: its text from an earlier match must not be
@@ -197,7 +197,7 @@ void explainSubstitutions(const CheckPattern &pattern,
                           const SourceBuffers &sourceBuffers,
                           OutStream &diagnostics, SourcePos rangeStart,
                           MatchKind matchKind, MatchDiagList *records) {
-  for (const Substitution *substitution : pattern.substitutions) {
+  for (const Substitution *substitution : pattern.substitutions()) {
     Result<std::string> value = substitution->substitutedText();
     if (!value) {
       discardError(value.takeError());
@@ -206,7 +206,7 @@ void explainSubstitutions(const CheckPattern &pattern,
     std::string message = "with \"" + escaped(substitution->fromText) +
                           "\" equal to \"" + escaped(*value) + "\"";
     if (records)
-      records->emplace_back(sourceBuffers, pattern.type, pattern.location,
+      records->emplace_back(sourceBuffers, pattern.type(), pattern.location(),
                             matchKind, rangeStart, rangeStart,
                             std::move(message));
     else
@@ -219,20 +219,20 @@ void explainCaptures(const CheckPattern &pattern,
                      const SourceBuffers &sourceBuffers,
                      OutStream &diagnostics, MatchKind matchKind,
                      MatchDiagList *records) {
-  if (pattern.stringVarDefs.empty() && pattern.numericVarDefs.empty())
+  if (pattern.stringVarDefs().empty() && pattern.numericVarDefs().empty())
     return;
   struct Capture {
     std::string_view name;
     std::string_view range;
   };
   std::vector<Capture> captures;
-  for (const auto &entry : pattern.stringVarDefs) {
+  for (const auto &entry : pattern.stringVarDefs()) {
     std::optional<std::string_view> value =
-        pattern.variables->stringValue(entry.first);
+        pattern.variables().stringValue(entry.name);
     if (value && value->data())
-      captures.push_back({entry.first, *value});
+      captures.push_back({entry.name, *value});
   }
-  for (const auto &[name, definition] : pattern.numericVarDefs)
+  for (const auto &[name, definition] : pattern.numericVarDefs())
     if (definition.variable->matchedText)
       captures.push_back({name, *definition.variable->matchedText});
   std::stable_sort(captures.begin(), captures.end(),
@@ -244,7 +244,7 @@ void explainCaptures(const CheckPattern &pattern,
     SourcePos start = capture.range.data();
     SourcePos end = start + capture.range.size();
     if (records)
-      records->emplace_back(sourceBuffers, pattern.type, pattern.location,
+      records->emplace_back(sourceBuffers, pattern.type(), pattern.location(),
                             matchKind, start, end, std::move(message));
     else
       emitDiagnostic(sourceBuffers, diagnostics, start, DiagSeverity::Note,
@@ -313,15 +313,15 @@ void noteNearestCandidate(const CheckPattern &pattern,
                           const SourceBuffers &sourceBuffers,
                           OutStream &diagnostics, std::string_view text,
                           MatchDiagList *records) {
-  std::string_view example = !pattern.fixedString.empty()
-                                 ? pattern.fixedString
-                                 : std::string_view(pattern.regexText);
+  std::string_view example = !pattern.fixedString().empty()
+                                 ? pattern.fixedString()
+                                 : std::string_view(pattern.regexText());
   size_t position = findNearestCandidate(example, text);
   if (position == std::string_view::npos)
     return;
   SourcePos at = text.data() + position;
   if (records)
-    records->emplace_back(sourceBuffers, pattern.type, pattern.location,
+    records->emplace_back(sourceBuffers, pattern.type(), pattern.location(),
                           MatchKind::FuzzyCandidate, at, at);
   emitDiagnostic(sourceBuffers, diagnostics, at, DiagSeverity::Note,
                  "possible intended match here");

@@ -36,8 +36,8 @@ void recordWrongLine(const CheckDirective &directive,
     remarkTrailingRecords(*records, MatchKind::WrongLine);
     return;
   }
-  addRecord(MatchKind::WrongLine, sourceBuffers, directive.location,
-            directive.pattern.type, slice, firstPosition, matchLength,
+  addRecord(MatchKind::WrongLine, sourceBuffers, directive.location(),
+            directive.pattern.type(), slice, firstPosition, matchLength,
             records);
 }
 
@@ -82,7 +82,7 @@ unsigned countLineBreaks(std::string_view slice, size_t &afterFirstBreak) {
 bool verifyNextLine(const CheckDirective &directive,
                     const SourceBuffers &sourceBuffers,
                     OutStream &diagnostics, std::string_view skipped) {
-  const DirectiveKind kind = directive.pattern.type.kind;
+  const DirectiveKind kind = directive.pattern.type().kind;
   if (kind != DirectiveKind::Next && kind != DirectiveKind::Empty)
     return false;
   const std::string name = std::string(directive.prefix) +
@@ -91,7 +91,7 @@ bool verifyNextLine(const CheckDirective &directive,
   const unsigned breaks = countLineBreaks(skipped, afterFirstBreak);
   if (breaks == 1)
     return false;
-  emitDiagnostic(sourceBuffers, diagnostics, directive.location,
+  emitDiagnostic(sourceBuffers, diagnostics, directive.location(),
                  DiagSeverity::Error,
                  name + (breaks == 0
                              ? ": is on the same line as previous match"
@@ -107,12 +107,12 @@ bool verifyNextLine(const CheckDirective &directive,
 bool verifySameLine(const CheckDirective &directive,
                     const SourceBuffers &sourceBuffers,
                     OutStream &diagnostics, std::string_view skipped) {
-  if (directive.pattern.type.kind != DirectiveKind::Same)
+  if (directive.pattern.type().kind != DirectiveKind::Same)
     return false;
   size_t afterFirstBreak = 0;
   if (countLineBreaks(skipped, afterFirstBreak) == 0)
     return false;
-  emitDiagnostic(sourceBuffers, diagnostics, directive.location,
+  emitDiagnostic(sourceBuffers, diagnostics, directive.location(),
                  DiagSeverity::Error,
                  std::string(directive.prefix) +
                      "-SAME: is not on the same line as the previous match");
@@ -137,13 +137,13 @@ size_t matchDirective(const CheckDirective &directive,
 
   size_t matchEnd = dagEnd;
   size_t firstPosition = dagEnd;
-  const int count = std::max(pattern.type.count, 1);
+  const int count = std::max(pattern.type().count, 1);
   for (int attempt = 1; attempt <= count; ++attempt) {
     std::string_view searched = after(slice, matchEnd);
     MatchResult result = matchPattern(pattern, searched, sourceBuffers);
     const std::optional<MatchRange> match = result.match;
     if (consumeReported(reportResult(true, sourceBuffers, diagnostics,
-                                     directive.prefix, directive.location,
+                                     directive.prefix, directive.location(),
                                      pattern, attempt, searched,
                                      std::move(result), options, records)))
       return kNoPosition;
@@ -183,7 +183,7 @@ bool verifyInput(CheckEngine &engine, const SourceBuffers &sourceBuffers,
 
   while (true) {
     while (scanIndex < n &&
-           directives[scanIndex].pattern.type.kind != DirectiveKind::Label)
+           directives[scanIndex].pattern.type().kind != DirectiveKind::Label)
       ++scanIndex;
     std::string_view region;
     if (scanIndex == n) {

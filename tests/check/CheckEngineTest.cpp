@@ -18,9 +18,9 @@ namespace {
 std::string dumpDirectives(const std::vector<CheckDirective> &directives) {
   std::string out;
   for (const CheckDirective &d : directives) {
-    out += describeDirectiveType(d.pattern.type, d.prefix);
-    out += " L" + std::to_string(d.pattern.lineNumber.value_or(0)) + " ";
-    out += d.pattern.type.kind == DirectiveKind::EndOfFile
+    out += describeDirectiveType(d.pattern.type(), d.prefix);
+    out += " L" + std::to_string(d.pattern.lineNumber().value_or(0)) + " ";
+    out += d.pattern.type().kind == DirectiveKind::EndOfFile
                ? "-"
                : d.pattern.debugDump();
     if (!d.dagNotPatterns.empty()) {
@@ -28,7 +28,7 @@ std::string dumpDirectives(const std::vector<CheckDirective> &directives) {
       for (size_t i = 0; i < d.dagNotPatterns.size(); ++i) {
         if (i)
           out += "; ";
-        out += describeDirectiveType(d.dagNotPatterns[i].type, "") + " " +
+        out += describeDirectiveType(d.dagNotPatterns[i].type(), "") + " " +
                d.dagNotPatterns[i].debugDump();
       }
       out += "]";
@@ -98,7 +98,7 @@ TEST_F(CheckEngineTest, ReadsKindsLinesAndPatternTexts) {
                     "CHECK{LITERAL} L9 fixed \"[[x]]\"\n"
                     "CHECK L10 fixed \":\"\n");
   const CheckDirective &first = engine_->directives().front();
-  EXPECT_EQ(first.location, checkText_.data() + checkText_.find("foo"));
+  EXPECT_EQ(first.location(), checkText_.data() + checkText_.find("foo"));
   EXPECT_EQ(first.prefix.data(), checkText_.data() + checkText_.find("CHECK:    "));
 }
 
@@ -116,7 +116,7 @@ TEST_F(CheckEngineTest, TrailingNotMakesEndOfFileDirective) {
   const CheckDirective &eof = engine_->directives().back();
   EXPECT_EQ(eof.prefix, "CHECK");
   // The search ended after the skipped occurrence on line 4.
-  EXPECT_EQ(eof.location, checkText_.data() + checkText_.find("\ntail"));
+  EXPECT_EQ(eof.location(), checkText_.data() + checkText_.find("\ntail"));
 }
 
 TEST_F(CheckEngineTest, ImplicitPatternsGetCommandLineBuffers) {
@@ -132,8 +132,8 @@ TEST_F(CheckEngineTest, ImplicitPatternsGetCommandLineBuffers) {
   ASSERT_EQ(engine_->directives().size(), 1u);
   const CheckDirective &eof = engine_->directives().front();
   EXPECT_EQ(dump(), "implicit EOF L2 - [-NOT fixed \"x y\"; -NOT fixed \"z\"]\n");
-  EXPECT_EQ(eof.dagNotPatterns[0].location, first.start() + 21);
-  EXPECT_FALSE(eof.dagNotPatterns[0].lineNumber.has_value());
+  EXPECT_EQ(eof.dagNotPatterns[0].location(), first.start() + 21);
+  EXPECT_FALSE(eof.dagNotPatterns[0].lineNumber().has_value());
 }
 
 TEST_F(CheckEngineTest, MalformedImplicitPatternDoesNotStopReading) {

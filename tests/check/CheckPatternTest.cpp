@@ -26,7 +26,7 @@ protected:
                                     buffers_, options, &stream_);
   }
   CheckPattern make(DirectiveKind kind = DirectiveKind::Plain,
-                    uint32_t modifiers = 0) {
+                    uint8_t modifiers = 0) {
     // Each pattern gets its own line, as directives of a file would.
     return CheckPattern(DirectiveType{kind, 1, modifiers}, variables_, line_++);
   }
@@ -79,19 +79,19 @@ TEST_F(CheckPatternTest, AssemblesExpressions) {
 TEST_F(CheckPatternTest, SubstitutionsGoToTheTable) {
   CheckPattern pattern = make();
   ASSERT_FALSE(parse("a[[Y]]b[[#Z+2]]", pattern));
-  ASSERT_EQ(pattern.substitutions.size(), 2u);
-  EXPECT_EQ(pattern.substitutions[0]->fromText, "Y");
-  EXPECT_EQ(pattern.substitutions[1]->insertIndex, 2u);
-  EXPECT_TRUE(dynamic_cast<NumericSubstitution *>(pattern.substitutions[1]));
+  ASSERT_EQ(pattern.substitutions().size(), 2u);
+  EXPECT_EQ(pattern.substitutions()[0]->fromText, "Y");
+  EXPECT_EQ(pattern.substitutions()[1]->insertIndex, 2u);
+  EXPECT_TRUE(dynamic_cast<NumericSubstitution *>(pattern.substitutions()[1]));
   // Copies share the records.
   CheckPattern copy = pattern;
-  EXPECT_EQ(copy.substitutions[0], pattern.substitutions[0]);
+  EXPECT_EQ(copy.substitutions()[0], pattern.substitutions()[0]);
   // A use of a string variable without value fails at substitution time.
-  Result<std::string> text = pattern.substitutions[0]->substitutedText();
+  Result<std::string> text = pattern.substitutions()[0]->substitutedText();
   ASSERT_FALSE(text.ok());
   EXPECT_EQ(text.error().kind(), ErrorKind::UndefinedVariable);
   variables_.setStringValue("Y", "a.b");
-  Result<std::string> value = pattern.substitutions[0]->substitutedText();
+  Result<std::string> value = pattern.substitutions()[0]->substitutedText();
   ASSERT_TRUE(value.ok());
   EXPECT_EQ(value.value(), "a\\.b");
 }
@@ -102,7 +102,9 @@ TEST_F(CheckPatternTest, DefinitionsEnterTheTable) {
   EXPECT_TRUE(variables_.isStringVariable("S"));
   NumericVariable *n = variables_.findNumericVariable("N");
   ASSERT_NE(n, nullptr);
-  EXPECT_EQ(pattern.numericVarDefs.at("N").variable, n);
+  ASSERT_EQ(pattern.numericVarDefs().size(), 1u);
+  EXPECT_EQ(pattern.numericVarDefs()[0].name, "N");
+  EXPECT_EQ(pattern.numericVarDefs()[0].definition.variable, n);
 }
 
 TEST_F(CheckPatternTest, OptionsShapeThePattern) {
@@ -112,11 +114,11 @@ TEST_F(CheckPatternTest, OptionsShapeThePattern) {
   strictFull.strictWhitespace = true;
   CheckOptions caseless;
   caseless.ignoreCase = true;
-  const uint32_t literal = uint32_t(DirectiveModifier::Literal);
+  const uint8_t literal = uint8_t(DirectiveModifier::Literal);
   struct Case {
     std::string_view text;
     DirectiveKind kind;
-    uint32_t modifiers;
+    uint8_t modifiers;
     CheckOptions options;
     std::string expected;
   } cases[] = {
@@ -135,8 +137,8 @@ TEST_F(CheckPatternTest, OptionsShapeThePattern) {
     CheckPattern pattern = make(c.kind, c.modifiers);
     EXPECT_FALSE(parse(c.text, pattern, c.options)) << c.text;
     EXPECT_EQ(pattern.debugDump(), c.expected) << c.text;
-    EXPECT_EQ(pattern.ignoreCase, c.options.ignoreCase);
-    EXPECT_EQ(pattern.location, buffers_.bufferAt(buffers_.bufferCount()).start());
+    EXPECT_EQ(pattern.ignoreCase(), c.options.ignoreCase);
+    EXPECT_EQ(pattern.location(), buffers_.bufferAt(buffers_.bufferCount()).start());
   }
 }
 

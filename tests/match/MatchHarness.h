@@ -67,7 +67,7 @@ struct MatchHarness {
              std::to_string(
                  buffers.lineAndColumn(record.patternLocation).first);
       if (!record.note.empty())
-        out += " " + record.note;
+        out += " " + std::string(record.note.view());
       out += "\n";
     }
     return out;
