@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 namespace trovex {
 
@@ -33,17 +34,35 @@ private:
 };
 
 // A positive directive (Plain, Next, Same, Label, Empty) or the EndOfFile
-// pseudo-directive.
-struct CheckDirective {
-  CheckPattern pattern;
-  // The prefix where it stands in the check file.
-  std::string_view prefix;
-  // Implicit patterns first, then the NOT and DAG patterns in file order.
-  PatternList dagNotPatterns;
+// pseudo-directive. 64 bytes: the views are kept as pointer and 32-bit size.
+class CheckDirective {
+public:
+  CheckDirective(CheckPattern directivePattern, std::string_view prefix,
+                 PatternList dagNotPatterns)
+      : pattern(std::move(directivePattern)), prefixData_(prefix.data()),
+        dagNotFirst_(dagNotPatterns.begin()),
+        prefixSize_(uint32_t(prefix.size())),
+        dagNotCount_(uint32_t(dagNotPatterns.size())) {}
 
+  CheckPattern pattern;
+
+  // The prefix where it stands in the check file.
+  std::string_view prefix() const { return {prefixData_, prefixSize_}; }
   // First character of the pattern text, after skipped blanks; for the
   // end-of-file pseudo-directive, the end of the check text.
   SourcePos location() const { return pattern.location(); }
+  // Implicit patterns first, then the NOT and DAG patterns in file order.
+  PatternList dagNotPatterns() const { return {dagNotFirst_, dagNotCount_}; }
+  void setDagNotPatterns(PatternList patterns) {
+    dagNotFirst_ = patterns.begin();
+    dagNotCount_ = uint32_t(patterns.size());
+  }
+
+private:
+  const char *prefixData_;
+  const CheckPattern *dagNotFirst_;
+  uint32_t prefixSize_;
+  uint32_t dagNotCount_;
 };
 
 } // namespace trovex

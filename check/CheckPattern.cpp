@@ -18,23 +18,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <memory>
+#include <new>
 #include <map>
 #include <unordered_map>
 #include <vector>
 
 namespace trovex {
-
-struct CheckPattern::VariableLists {
-  std::span<Substitution *const> substitutions;
-  std::span<const StringVarDefEntry> stringVarDefs;
-  std::span<const NumericVarDefEntry> numericVarDefs;
-  size_t textSize = 0;
-};
-
-namespace {
-// textSize_ value saying that the size is kept in the variable lists.
-constexpr uint32_t kLargeText = std::numeric_limits<uint32_t>::max();
-} // namespace
 
 // What a parse builds up before it is stored compactly in the pattern. The
 // maps give the lookups the parser needs and fix the order in which the
@@ -44,20 +34,19 @@ public:
   explicit PatternBuilder(CheckPattern &pattern) : pattern_(pattern) {}
 
   CheckPattern &pattern() { return pattern_; }
-  VariableTable &variables() { return *pattern_.variables_; }
+  VariableTable &variables() { return pattern_.variables(); }
 
   // Stores text, which lies in the pattern text, as the fixed string.
   void storeFixed(std::string_view text) {
-    pattern_.isFixed_ = true;
+    pattern_.bits_ |= CheckPattern::kFixedBit;
     pattern_.text_ = text.data();
     storeLists(text.size());
   }
 
   // Copies the expression and the lists into the arena.
   void storeExpression() {
-    std::string_view stored =
-        variables().patternArena().copyText(regexText);
-    pattern_.isFixed_ = false;
+    std::string_view stored = variables().patternArena().copyText(regexText);
+    pattern_.bits_ &= ~CheckPattern::kFixedBit;
     pattern_.text_ = stored.data();
     storeLists(stored.size());
   }
@@ -69,28 +58,36 @@ public:
 
 private:
   void storeLists(size_t textSize) {
-    const bool large = textSize >= kLargeText;
-    pattern_.textSize_ = large ? kLargeText : uint32_t(textSize);
-    if (!large && substitutions.empty() && stringVarDefs.empty() &&
-        numericVarDefs.empty()) {
-      pattern_.lists_ = nullptr;
+    const bool largeText = textSize >= CheckPattern::kLargeSize;
+    pattern_.bits_ = (pattern_.bits_ & ~CheckPattern::kSizeMask) |
+                     (largeText ? CheckPattern::kLargeSize : uint32_t(textSize));
+    const PatternVariableLists &current = *pattern_.lists_;
+    const bool largeLine = pattern_.line_ == CheckPattern::kLargeLine;
+    if (!largeText && !largeLine && substitutions.empty() &&
+        stringVarDefs.empty() && numericVarDefs.empty()) {
+      pattern_.lists_ = &variables().emptyPatternLists();
       return;
     }
-    PatternArena &arena = variables().patternArena();
-    std::vector<StringVarDefEntry> strings;
+    void *memory = variables().patternArena().allocate(
+        PatternVariableLists::blockSize(substitutions.size(),
+                                        stringVarDefs.size(),
+                                        numericVarDefs.size()),
+        alignof(PatternVariableLists));
+    auto *lists = ::new (memory) PatternVariableLists;
+    lists->table = current.table;
+    lists->lineNumber = current.lineNumber;
+    lists->textSize = textSize;
+    lists->substitutionCount = uint32_t(substitutions.size());
+    lists->stringVarDefCount = uint32_t(stringVarDefs.size());
+    lists->numericVarDefCount = uint32_t(numericVarDefs.size());
+    std::uninitialized_copy(substitutions.begin(), substitutions.end(),
+                            lists->substitutionArray());
+    StringVarDefEntry *strings = lists->stringArray();
     for (const auto &[name, group] : stringVarDefs)
-      strings.push_back({name, group});
-    std::vector<NumericVarDefEntry> numerics;
+      ::new (strings++) StringVarDefEntry{name, group};
+    NumericVarDefEntry *numerics = lists->numericArray();
     for (const auto &[name, definition] : numericVarDefs)
-      numerics.push_back({name, definition});
-    auto *lists = static_cast<CheckPattern::VariableLists *>(arena.allocate(
-        sizeof(CheckPattern::VariableLists),
-        alignof(CheckPattern::VariableLists)));
-    ::new (lists) CheckPattern::VariableLists{
-        arena.copyItems(std::span<Substitution *const>(substitutions)),
-        arena.copyItems(std::span<const StringVarDefEntry>(strings)),
-        arena.copyItems(std::span<const NumericVarDefEntry>(numerics)),
-        textSize};
+      ::new (numerics++) NumericVarDefEntry{name, definition};
     pattern_.lists_ = lists;
   }
 
@@ -355,24 +352,27 @@ bool PatternParser::parsePieces(std::string_view text) {
 CheckPattern::CheckPattern(DirectiveType patternType,
                            VariableTable &variableTable,
                            std::optional<uint64_t> line)
-    : variables_(&variableTable), lineNumber_(line.value_or(0)),
-      type_(patternType) {}
-
-size_t CheckPattern::textSize() const {
-  return textSize_ == kLargeText ? lists_->textSize : textSize_;
+    : lists_(&variableTable.emptyPatternLists()), type_(patternType) {
+  if (!line)
+    return;
+  if (*line < kLargeLine) {
+    line_ = uint32_t(*line);
+    return;
+  }
+  // A line number beyond the compact field goes to a block of its own.
+  line_ = kLargeLine;
+  void *memory = variableTable.patternArena().allocate(
+      PatternVariableLists::blockSize(0, 0, 0), alignof(PatternVariableLists));
+  auto *lists = ::new (memory) PatternVariableLists;
+  lists->table = &variableTable;
+  lists->lineNumber = *line;
+  lists_ = lists;
 }
 
-std::span<Substitution *const> CheckPattern::substitutions() const {
-  return lists_ ? lists_->substitutions : std::span<Substitution *const>();
-}
-
-std::span<const StringVarDefEntry> CheckPattern::stringVarDefs() const {
-  return lists_ ? lists_->stringVarDefs : std::span<const StringVarDefEntry>();
-}
-
-std::span<const NumericVarDefEntry> CheckPattern::numericVarDefs() const {
-  return lists_ ? lists_->numericVarDefs
-                : std::span<const NumericVarDefEntry>();
+std::optional<uint64_t> CheckPattern::lineNumber() const {
+  if (line_ == 0)
+    return std::nullopt;
+  return line_ == kLargeLine ? lists_->lineNumber : uint64_t(line_);
 }
 
 bool CheckPattern::parsePatternText(std::string_view patternText,
@@ -388,7 +388,7 @@ bool CheckPattern::parsePatternText(std::string_view patternText,
   };
 
   location_ = patternText.data();
-  ignoreCase_ = options.ignoreCase;
+  setIgnoreCase(options.ignoreCase);
   bool strict = options.strictWhitespace;
   if (!(strict && options.matchFullLines)) {
     while (!patternText.empty() &&

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "check/DirectiveType.h"
+#include "check/PatternVariableLists.h"
 #include "support/output/SourceBuffers.h"
 
 #include <cstdint>
@@ -20,36 +21,15 @@
 namespace trovex {
 
 struct CheckOptions;
-struct NumericVariable;
 class OutStream;
-class Substitution;
-class VariableTable;
-
-// A numeric variable defined by a pattern and the group that captures it.
-struct NumericVarDef {
-  NumericVariable *variable = nullptr;
-  unsigned group = 0;
-};
-
-// A string variable defined by a pattern: its name and capture group.
-struct StringVarDefEntry {
-  std::string_view name;
-  unsigned group = 0;
-};
-
-// A numeric variable defined by a pattern, under its name.
-struct NumericVarDefEntry {
-  std::string_view name;
-  NumericVarDef definition;
-};
 
 // One pattern of a directive or implicit NOT text. Only parsePatternText
 // fills it; the matcher reads it through the accessors.
 //
-// Patterns are kept by the million and copied freely, so a pattern is 56
+// Patterns are kept by the million and copied freely, so a pattern is 40
 // bytes: a fixed string is a view of the pattern text, and an expression's
-// text and the lists of substitutions and definitions live in the
-// VariableTable's arena, shared by copies.
+// text and the PatternVariableLists live in the VariableTable's arena,
+// shared by copies.
 class CheckPattern {
 public:
   // All fields other than these three start empty.
@@ -84,50 +64,63 @@ public:
   void setLocation(SourcePos position) { location_ = position; }
   // When not empty, the pattern is this literal text; regexText is ignored.
   std::string_view fixedString() const {
-    return isFixed_ ? std::string_view(text_, textSize()) : std::string_view();
+    return (bits_ & kFixedBit) ? std::string_view(text_, textSize())
+                               : std::string_view();
   }
   // The assembled expression (empty for fixed strings).
   std::string_view regexText() const {
-    return isFixed_ ? std::string_view() : std::string_view(text_, textSize());
+    return (bits_ & kFixedBit) ? std::string_view()
+                               : std::string_view(text_, textSize());
   }
   // Values to insert before matching, in pattern order.
-  std::span<Substitution *const> substitutions() const;
+  std::span<Substitution *const> substitutions() const {
+    return lists_->substitutions();
+  }
   // String variables defined here, sorted by name (byte-wise).
-  std::span<const StringVarDefEntry> stringVarDefs() const;
+  std::span<const StringVarDefEntry> stringVarDefs() const {
+    return lists_->stringVarDefs();
+  }
   // Numeric variables defined here, by name.
-  std::span<const NumericVarDefEntry> numericVarDefs() const;
+  std::span<const NumericVarDefEntry> numericVarDefs() const {
+    return lists_->numericVarDefs();
+  }
   // Shared by all patterns.
-  VariableTable &variables() const { return *variables_; }
+  VariableTable &variables() const { return *lists_->table; }
   DirectiveType type() const { return type_; }
   // The directive's 1-based line; absent for implicit patterns.
-  std::optional<uint64_t> lineNumber() const {
-    return lineNumber_ ? std::optional<uint64_t>(lineNumber_) : std::nullopt;
-  }
+  std::optional<uint64_t> lineNumber() const;
   // Copied from the ignore-case option when parsed.
-  bool ignoreCase() const { return ignoreCase_; }
-  void setIgnoreCase(bool ignore) { ignoreCase_ = ignore; }
-
-  // The lists of a pattern that uses or defines variables, in the arena.
-  struct VariableLists;
+  bool ignoreCase() const { return (bits_ & kIgnoreCaseBit) != 0; }
+  void setIgnoreCase(bool ignore) {
+    bits_ = ignore ? bits_ | kIgnoreCaseBit : bits_ & ~kIgnoreCaseBit;
+  }
 
 private:
   friend class PatternBuilder;
-  size_t textSize() const;
+
+  // bits_ holds the text size in its low bits, or kLargeSize when the size
+  // is kept in lists_, and two flags.
+  static constexpr uint32_t kFixedBit = 1u << 31;
+  static constexpr uint32_t kIgnoreCaseBit = 1u << 30;
+  static constexpr uint32_t kSizeMask = kIgnoreCaseBit - 1;
+  static constexpr uint32_t kLargeSize = kSizeMask;
+  // line_ value saying that the line number is kept in lists_.
+  static constexpr uint32_t kLargeLine = 0xffffffffu;
+
+  size_t textSize() const {
+    uint32_t size = bits_ & kSizeMask;
+    return size == kLargeSize ? size_t(lists_->textSize) : size;
+  }
 
   SourcePos location_ = nullptr;
-  // The fixed string or the expression's first byte.
+  // The fixed string (which starts at location_) or the expression.
   const char *text_ = nullptr;
-  // Null when the pattern neither uses nor defines variables and its text
-  // is shorter than 4 GiB.
-  const VariableLists *lists_ = nullptr;
-  VariableTable *variables_;
+  // Never null: this pattern's own block or the table's empty one.
+  const PatternVariableLists *lists_;
   // 0 when absent (line numbers start at 1).
-  uint64_t lineNumber_ = 0;
-  // The text's size, or kLargeText when lists_ holds it.
-  uint32_t textSize_ = 0;
+  uint32_t line_ = 0;
+  uint32_t bits_ = 0;
   DirectiveType type_;
-  bool isFixed_ = false;
-  bool ignoreCase_ = false;
 };
 
 } // namespace trovex

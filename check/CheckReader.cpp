@@ -29,18 +29,22 @@ constexpr size_t kImplicitTextOffset = 21;
 
 void CheckEngine::addDirective(CheckPattern pattern, std::string_view prefix,
                                const std::vector<CheckPattern> &dagNot) {
+  // A directive's list has a 32-bit count; so many patterns could not even
+  // be held in memory.
+  if (dagNot.size() > UINT32_MAX)
+    outOfMemory("Too many NOT and DAG patterns before one directive");
   dagNotPatterns_.insert(dagNotPatterns_.end(), dagNot.begin(), dagNot.end());
   // The list is pointed at its run of dagNotPatterns_ once reading ends.
-  directives_.push_back(CheckDirective{std::move(pattern), prefix,
-                                       PatternList(nullptr, dagNot.size())});
+  directives_.emplace_back(std::move(pattern), prefix,
+                           PatternList(nullptr, dagNot.size()));
 }
 
 void CheckEngine::linkDagNotPatterns() {
   // The runs lie in dagNotPatterns_ in directive order.
   const CheckPattern *next = dagNotPatterns_.data();
   for (CheckDirective &directive : directives_) {
-    size_t count = directive.dagNotPatterns.size();
-    directive.dagNotPatterns = PatternList(next, count);
+    size_t count = directive.dagNotPatterns().size();
+    directive.setDagNotPatterns(PatternList(next, count));
     next += count;
   }
 }

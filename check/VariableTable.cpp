@@ -24,7 +24,7 @@ SourceSpan spanOf(std::string_view text) {
 
 } // namespace
 
-VariableTable::VariableTable() = default;
+VariableTable::VariableTable() { emptyPatternLists_.table = this; }
 VariableTable::~VariableTable() = default;
 
 ErrorValue

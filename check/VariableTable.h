@@ -9,6 +9,7 @@
 #pragma once
 
 #include "check/PatternArena.h"
+#include "check/PatternVariableLists.h"
 
 #include "support/errors/ErrorValue.h"
 
@@ -73,6 +74,10 @@ public:
   Substitution &addSubstitution(std::unique_ptr<Substitution> substitution);
   // Where patterns keep their expressions and variable lists.
   PatternArena &patternArena() { return patternArena_; }
+  // The block of patterns that neither use nor define variables.
+  const PatternVariableLists &emptyPatternLists() const {
+    return emptyPatternLists_;
+  }
 
 private:
   // Heterogeneous lookup so string_view keys need no copies.
@@ -97,6 +102,7 @@ private:
   std::vector<std::unique_ptr<NumericVariable>> ownedNumericVariables_;
   std::vector<std::unique_ptr<Substitution>> ownedSubstitutions_;
   PatternArena patternArena_;
+  PatternVariableLists emptyPatternLists_;
 };
 
 } // namespace trovex

@@ -40,7 +40,7 @@ bool verifyNotPatterns(const CheckDirective &directive,
   for (const CheckPattern *pattern : pendingNots) {
     MatchResult result = matchPattern(*pattern, slice, sourceBuffers);
     if (consumeReported(reportResult(false, sourceBuffers, diagnostics,
-                                     directive.prefix, pattern->location(),
+                                     directive.prefix(), pattern->location(),
                                      *pattern, 1, slice, std::move(result),
                                      options, records)))
       anyFound = true;
@@ -54,7 +54,7 @@ size_t matchDagNotPatterns(const CheckDirective &directive,
                            PendingNotList &pendingNots,
                            const CheckOptions &options,
                            MatchDiagList *records) {
-  const PatternList &patterns = directive.dagNotPatterns;
+  const PatternList patterns = directive.dagNotPatterns();
   if (patterns.empty())
     return 0;
 
@@ -78,7 +78,7 @@ size_t matchDagNotPatterns(const CheckDirective &directive,
       const std::optional<MatchRange> match = result.match;
       if (!match || result.error || options.veryVerbose) {
         if (consumeReported(reportResult(
-                true, sourceBuffers, diagnostics, directive.prefix,
+                true, sourceBuffers, diagnostics, directive.prefix(),
                 pattern.location(), pattern, 1, searched, std::move(result),
                 options, records)))
           return kNoPosition;
@@ -128,7 +128,7 @@ size_t matchDagNotPatterns(const CheckDirective &directive,
       placedResult.match =
           MatchRange{placed.start, placed.end - placed.start};
       consumeReported(reportFound(true, sourceBuffers, diagnostics,
-                                  directive.prefix, pattern.location(), pattern,
+                                  directive.prefix(), pattern.location(), pattern,
                                   1, slice, std::move(placedResult), options,
                                   records));
     }

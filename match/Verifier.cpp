@@ -85,7 +85,7 @@ bool verifyNextLine(const CheckDirective &directive,
   const DirectiveKind kind = directive.pattern.type().kind;
   if (kind != DirectiveKind::Next && kind != DirectiveKind::Empty)
     return false;
-  const std::string name = std::string(directive.prefix) +
+  const std::string name = std::string(directive.prefix()) +
                            (kind == DirectiveKind::Next ? "-NEXT" : "-EMPTY");
   size_t afterFirstBreak = 0;
   const unsigned breaks = countLineBreaks(skipped, afterFirstBreak);
@@ -114,7 +114,7 @@ bool verifySameLine(const CheckDirective &directive,
     return false;
   emitDiagnostic(sourceBuffers, diagnostics, directive.location(),
                  DiagSeverity::Error,
-                 std::string(directive.prefix) +
+                 std::string(directive.prefix()) +
                      "-SAME: is not on the same line as the previous match");
   noteMatchPlaces(sourceBuffers, diagnostics, skipped);
   return true;
@@ -143,7 +143,7 @@ size_t matchDirective(const CheckDirective &directive,
     MatchResult result = matchPattern(pattern, searched, sourceBuffers);
     const std::optional<MatchRange> match = result.match;
     if (consumeReported(reportResult(true, sourceBuffers, diagnostics,
-                                     directive.prefix, directive.location(),
+                                     directive.prefix(), directive.location(),
                                      pattern, attempt, searched,
                                      std::move(result), options, records)))
       return kNoPosition;

@@ -203,7 +203,7 @@ int runTrovex(int argc, char **argv) {
     // touch twice the memory. Unused room is never touched.
     size_t patterns = 0;
     for (const CheckDirective &directive : engine.directives())
-      patterns += 1 + directive.dagNotPatterns.size();
+      patterns += 1 + directive.dagNotPatterns().size();
     records.reserve(patterns);
     adviseLargePages(records.data(), records.capacity() * sizeof(MatchDiag));
   }

@@ -18,18 +18,18 @@ namespace {
 std::string dumpDirectives(const std::vector<CheckDirective> &directives) {
   std::string out;
   for (const CheckDirective &d : directives) {
-    out += describeDirectiveType(d.pattern.type(), d.prefix);
+    out += describeDirectiveType(d.pattern.type(), d.prefix());
     out += " L" + std::to_string(d.pattern.lineNumber().value_or(0)) + " ";
     out += d.pattern.type().kind == DirectiveKind::EndOfFile
                ? "-"
                : d.pattern.debugDump();
-    if (!d.dagNotPatterns.empty()) {
+    if (!d.dagNotPatterns().empty()) {
       out += " [";
-      for (size_t i = 0; i < d.dagNotPatterns.size(); ++i) {
+      for (size_t i = 0; i < d.dagNotPatterns().size(); ++i) {
         if (i)
           out += "; ";
-        out += describeDirectiveType(d.dagNotPatterns[i].type(), "") + " " +
-               d.dagNotPatterns[i].debugDump();
+        out += describeDirectiveType(d.dagNotPatterns()[i].type(), "") + " " +
+               d.dagNotPatterns()[i].debugDump();
       }
       out += "]";
     }
@@ -99,7 +99,7 @@ TEST_F(CheckEngineTest, ReadsKindsLinesAndPatternTexts) {
                     "CHECK L10 fixed \":\"\n");
   const CheckDirective &first = engine_->directives().front();
   EXPECT_EQ(first.location(), checkText_.data() + checkText_.find("foo"));
-  EXPECT_EQ(first.prefix.data(), checkText_.data() + checkText_.find("CHECK:    "));
+  EXPECT_EQ(first.prefix().data(), checkText_.data() + checkText_.find("CHECK:    "));
 }
 
 TEST_F(CheckEngineTest, StrictWhitespaceWithFullLinesKeepsBlanks) {
@@ -114,7 +114,7 @@ TEST_F(CheckEngineTest, TrailingNotMakesEndOfFileDirective) {
   EXPECT_EQ(dump(), "CHECK L1 fixed \"a\"\n"
                     "implicit EOF L5 - [-NOT fixed \"z\"]\n");
   const CheckDirective &eof = engine_->directives().back();
-  EXPECT_EQ(eof.prefix, "CHECK");
+  EXPECT_EQ(eof.prefix(), "CHECK");
   // The search ended after the skipped occurrence on line 4.
   EXPECT_EQ(eof.location(), checkText_.data() + checkText_.find("\ntail"));
 }
@@ -132,8 +132,8 @@ TEST_F(CheckEngineTest, ImplicitPatternsGetCommandLineBuffers) {
   ASSERT_EQ(engine_->directives().size(), 1u);
   const CheckDirective &eof = engine_->directives().front();
   EXPECT_EQ(dump(), "implicit EOF L2 - [-NOT fixed \"x y\"; -NOT fixed \"z\"]\n");
-  EXPECT_EQ(eof.dagNotPatterns[0].location(), first.start() + 21);
-  EXPECT_FALSE(eof.dagNotPatterns[0].lineNumber().has_value());
+  EXPECT_EQ(eof.dagNotPatterns()[0].location(), first.start() + 21);
+  EXPECT_FALSE(eof.dagNotPatterns()[0].lineNumber().has_value());
 }
 
 TEST_F(CheckEngineTest, MalformedImplicitPatternDoesNotStopReading) {

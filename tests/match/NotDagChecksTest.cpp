@@ -148,8 +148,8 @@ TEST(NotDagChecksTest, OnlyNotPatternsStayPending) {
                                 text, pending, h.engine->options(), nullptr),
             0u);
   ASSERT_EQ(pending.size(), 2u);
-  EXPECT_EQ(pending[0], &directive.dagNotPatterns[0]);
-  EXPECT_EQ(pending[1], &directive.dagNotPatterns[1]);
+  EXPECT_EQ(pending[0], &directive.dagNotPatterns()[0]);
+  EXPECT_EQ(pending[1], &directive.dagNotPatterns()[1]);
 }
 
 } // namespace

@@ -1,0 +1,85 @@
+// The part of a parsed pattern that only some patterns need: the
+// substitutions and variable definitions, the VariableTable, and the line
+// number and text size when they are too large for the pattern's compact
+// fields.
+//
+// A block lives in the VariableTable's arena, immediately followed by its
+// three arrays. Patterns without any of this share the table's empty block.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace trovex {
+
+struct NumericVariable;
+class Substitution;
+class VariableTable;
+
+// A numeric variable defined by a pattern and the group that captures it.
+struct NumericVarDef {
+  NumericVariable *variable = nullptr;
+  unsigned group = 0;
+};
+
+// A string variable defined by a pattern: its name and capture group.
+struct StringVarDefEntry {
+  std::string_view name;
+  unsigned group = 0;
+};
+
+// A numeric variable defined by a pattern, under its name.
+struct NumericVarDefEntry {
+  std::string_view name;
+  NumericVarDef definition;
+};
+
+struct PatternVariableLists {
+  // Never null.
+  VariableTable *table = nullptr;
+  // Read only when the pattern's own fields say so.
+  uint64_t lineNumber = 0;
+  uint64_t textSize = 0;
+  uint32_t substitutionCount = 0;
+  uint32_t stringVarDefCount = 0;
+  uint32_t numericVarDefCount = 0;
+
+  // Bytes needed for a block with these counts, arrays included.
+  static size_t blockSize(size_t substitutions, size_t stringDefs,
+                          size_t numericDefs) {
+    return sizeof(PatternVariableLists) +
+           substitutions * sizeof(Substitution *) +
+           stringDefs * sizeof(StringVarDefEntry) +
+           numericDefs * sizeof(NumericVarDefEntry);
+  }
+
+  // The arrays, in pattern order, sorted by name, and in definition order.
+  std::span<Substitution *const> substitutions() const {
+    return {substitutionArray(), substitutionCount};
+  }
+  std::span<const StringVarDefEntry> stringVarDefs() const {
+    return {stringArray(), stringVarDefCount};
+  }
+  std::span<const NumericVarDefEntry> numericVarDefs() const {
+    return {numericArray(), numericVarDefCount};
+  }
+
+  // Writable arrays, for filling a fresh block.
+  Substitution **substitutionArray() const {
+    return reinterpret_cast<Substitution **>(
+        const_cast<PatternVariableLists *>(this) + 1);
+  }
+  StringVarDefEntry *stringArray() const {
+    return reinterpret_cast<StringVarDefEntry *>(substitutionArray() +
+                                                 substitutionCount);
+  }
+  NumericVarDefEntry *numericArray() const {
+    return reinterpret_cast<NumericVarDefEntry *>(stringArray() +
+                                                  stringVarDefCount);
+  }
+};
+
+static_assert(sizeof(PatternVariableLists) % alignof(NumericVarDefEntry) == 0);
+
+} // namespace trovex
