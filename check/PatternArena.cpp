@@ -13,7 +13,6 @@ constexpr size_t kBlockSize = size_t(256) << 10;
 } // namespace
 
 void *PatternArena::allocate(size_t size, size_t alignment) {
-  used_ += size;
   if (size > kBlockSize / 4) {
     // Kept apart; the current block stays in use.
     blocks_.emplace_back(new std::byte[size + alignment]);

@@ -9,9 +9,7 @@
 
 #include <cstddef>
 #include <memory>
-#include <span>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 namespace trovex {
@@ -29,24 +27,10 @@ public:
   // empty view without storage).
   std::string_view copyText(std::string_view text);
 
-  // A copy of items that lives as long as the arena.
-  template <typename T> std::span<const T> copyItems(std::span<const T> items) {
-    static_assert(std::is_trivially_destructible_v<T>);
-    if (items.empty())
-      return {};
-    T *copy = static_cast<T *>(allocate(items.size() * sizeof(T), alignof(T)));
-    std::uninitialized_copy(items.begin(), items.end(), copy);
-    return {copy, items.size()};
-  }
-
-  // Bytes handed out so far, for measurements.
-  size_t bytesUsed() const { return used_; }
-
 private:
   std::vector<std::unique_ptr<std::byte[]>> blocks_;
   std::byte *next_ = nullptr;
   size_t left_ = 0;
-  size_t used_ = 0;
 };
 
 } // namespace trovex

@@ -96,6 +96,23 @@ TEST_F(CheckPatternTest, SubstitutionsGoToTheTable) {
   EXPECT_EQ(value.value(), "a\\.b");
 }
 
+TEST_F(CheckPatternTest, LineNumbersOfAnySizeSurviveParsingAndCopies) {
+  // Lines beyond 32 bits are kept outside the pattern's compact field.
+  const std::optional<uint64_t> lines[] = {std::nullopt, 1, 0xfffffffeu,
+                                           0xffffffffu, uint64_t(1) << 40};
+  for (std::optional<uint64_t> line : lines) {
+    for (std::string_view text : {"plain", "use [[Y]] and [[#@LINE]]"}) {
+      CheckPattern pattern(DirectiveType{DirectiveKind::Plain, 1, 0},
+                           variables_, line);
+      ASSERT_FALSE(parse(text, pattern)) << text;
+      CheckPattern copy = pattern;
+      EXPECT_EQ(copy.lineNumber(), line) << text;
+      EXPECT_EQ(&copy.variables(), &variables_);
+      EXPECT_EQ(copy.substitutions().size(), text == "plain" ? 0u : 2u);
+    }
+  }
+}
+
 TEST_F(CheckPatternTest, DefinitionsEnterTheTable) {
   CheckPattern pattern = make();
   ASSERT_FALSE(parse("[[S:x]] [[#N:]]", pattern));
