@@ -68,18 +68,23 @@ private:
       pattern_.lists_ = &variables().emptyPatternLists();
       return;
     }
+    const uint64_t lineNumber = largeLine ? current.lineNumber() : 0;
     void *memory = variables().patternArena().allocate(
         PatternVariableLists::blockSize(substitutions.size(),
                                         stringVarDefs.size(),
-                                        numericVarDefs.size()),
+                                        numericVarDefs.size(),
+                                        largeText || largeLine),
         alignof(PatternVariableLists));
     auto *lists = ::new (memory) PatternVariableLists;
     lists->table = current.table;
-    lists->lineNumber = current.lineNumber;
-    lists->textSize = textSize;
     lists->substitutionCount = uint32_t(substitutions.size());
     lists->stringVarDefCount = uint32_t(stringVarDefs.size());
     lists->numericVarDefCount = uint32_t(numericVarDefs.size());
+    if (largeText || largeLine) {
+      lists->hasLargeValues = 1;
+      lists->largeValues()[0] = lineNumber;
+      lists->largeValues()[1] = textSize;
+    }
     std::uninitialized_copy(substitutions.begin(), substitutions.end(),
                             lists->substitutionArray());
     StringVarDefEntry *strings = lists->stringArray();
@@ -362,17 +367,20 @@ CheckPattern::CheckPattern(DirectiveType patternType,
   // A line number beyond the compact field goes to a block of its own.
   line_ = kLargeLine;
   void *memory = variableTable.patternArena().allocate(
-      PatternVariableLists::blockSize(0, 0, 0), alignof(PatternVariableLists));
+      PatternVariableLists::blockSize(0, 0, 0, true),
+      alignof(PatternVariableLists));
   auto *lists = ::new (memory) PatternVariableLists;
   lists->table = &variableTable;
-  lists->lineNumber = *line;
+  lists->hasLargeValues = 1;
+  lists->largeValues()[0] = *line;
+  lists->largeValues()[1] = 0;
   lists_ = lists;
 }
 
 std::optional<uint64_t> CheckPattern::lineNumber() const {
   if (line_ == 0)
     return std::nullopt;
-  return line_ == kLargeLine ? lists_->lineNumber : uint64_t(line_);
+  return line_ == kLargeLine ? lists_->lineNumber() : uint64_t(line_);
 }
 
 bool CheckPattern::parsePatternText(std::string_view patternText,

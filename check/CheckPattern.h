@@ -109,7 +109,7 @@ private:
 
   size_t textSize() const {
     uint32_t size = bits_ & kSizeMask;
-    return size == kLargeSize ? size_t(lists_->textSize) : size;
+    return size == kLargeSize ? size_t(lists_->textSize()) : size;
   }
 
   SourcePos location_ = nullptr;

@@ -38,20 +38,21 @@ struct NumericVarDefEntry {
 struct PatternVariableLists {
   // Never null.
   VariableTable *table = nullptr;
-  // Read only when the pattern's own fields say so.
-  uint64_t lineNumber = 0;
-  uint64_t textSize = 0;
   uint32_t substitutionCount = 0;
   uint32_t stringVarDefCount = 0;
   uint32_t numericVarDefCount = 0;
+  // Whether a line number and a text size follow the arrays; they are read
+  // only when the pattern's own fields say so.
+  uint32_t hasLargeValues = 0;
 
   // Bytes needed for a block with these counts, arrays included.
   static size_t blockSize(size_t substitutions, size_t stringDefs,
-                          size_t numericDefs) {
+                          size_t numericDefs, bool largeValues) {
     return sizeof(PatternVariableLists) +
            substitutions * sizeof(Substitution *) +
            stringDefs * sizeof(StringVarDefEntry) +
-           numericDefs * sizeof(NumericVarDefEntry);
+           numericDefs * sizeof(NumericVarDefEntry) +
+           (largeValues ? 2 * sizeof(uint64_t) : 0);
   }
 
   // The arrays, in pattern order, sorted by name, and in definition order.
@@ -64,8 +65,10 @@ struct PatternVariableLists {
   std::span<const NumericVarDefEntry> numericVarDefs() const {
     return {numericArray(), numericVarDefCount};
   }
+  uint64_t lineNumber() const { return largeValues()[0]; }
+  uint64_t textSize() const { return largeValues()[1]; }
 
-  // Writable arrays, for filling a fresh block.
+  // Writable parts, for filling a fresh block.
   Substitution **substitutionArray() const {
     return reinterpret_cast<Substitution **>(
         const_cast<PatternVariableLists *>(this) + 1);
@@ -77,6 +80,10 @@ struct PatternVariableLists {
   NumericVarDefEntry *numericArray() const {
     return reinterpret_cast<NumericVarDefEntry *>(stringArray() +
                                                   stringVarDefCount);
+  }
+  // The line number, then the text size.
+  uint64_t *largeValues() const {
+    return reinterpret_cast<uint64_t *>(numericArray() + numericVarDefCount);
   }
 };
 

@@ -197,10 +197,11 @@ int runTrovex(int argc, char **argv) {
     loadedInput.reset();
 
   MatchDiagList records;
-  if (dump.mode != DumpMode::Never) {
-    // Room for one record per pattern up front: a passing run makes about
-    // that many, and growing a list of a million records would copy it and
-    // touch twice the memory. Unused room is never touched.
+  if (dump.mode != DumpMode::Never && options.verbose) {
+    // Room for one record per pattern up front: a verbose run records every
+    // good match, about that many, and growing a list of a million records
+    // would copy it and touch twice the memory. Unused room is never
+    // touched. Without verbose only failures and notes are recorded.
     size_t patterns = 0;
     for (const CheckDirective &directive : engine.directives())
       patterns += 1 + directive.dagNotPatterns().size();
