@@ -227,9 +227,12 @@ loadOpenFile(int fd, std::string_view name, std::optional<uint64_t> size,
   const size_t page = systemPageSize();
 
   if (shouldMap(bytes, page, terminatorRequired, mayChange)) {
+    // A writable mapping is populated at once: a text that is changed in
+    // place has nearly every page copied, and copying them in one call is
+    // far cheaper than a copy-on-write fault per page.
     void *mapping =
         ::mmap(nullptr, bytes, writable ? PROT_READ | PROT_WRITE : PROT_READ,
-               MAP_PRIVATE, fd, 0);
+               writable ? MAP_PRIVATE | MAP_POPULATE : MAP_PRIVATE, fd, 0);
     if (mapping != MAP_FAILED)
       return std::unique_ptr<TextBuffer>(
           new MappedText(name, mapping, bytes, 0, bytes, writable));
