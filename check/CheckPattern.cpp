@@ -18,9 +18,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <map>
 #include <memory>
 #include <new>
-#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -59,8 +59,9 @@ public:
 private:
   void storeLists(size_t textSize) {
     const bool largeText = textSize >= CheckPattern::kLargeSize;
-    pattern_.bits_ = (pattern_.bits_ & ~CheckPattern::kSizeMask) |
-                     (largeText ? CheckPattern::kLargeSize : uint32_t(textSize));
+    pattern_.bits_ =
+        (pattern_.bits_ & ~CheckPattern::kSizeMask) |
+        (largeText ? CheckPattern::kLargeSize : uint32_t(textSize));
     const PatternVariableLists &current = *pattern_.lists_;
     const bool largeLine = pattern_.line_ == CheckPattern::kLargeLine;
     if (!largeText && !largeLine && substitutions.empty() &&
@@ -70,10 +71,9 @@ private:
     }
     const uint64_t lineNumber = largeLine ? current.lineNumber() : 0;
     void *memory = variables().patternArena().allocate(
-        PatternVariableLists::blockSize(substitutions.size(),
-                                        stringVarDefs.size(),
-                                        numericVarDefs.size(),
-                                        largeText || largeLine),
+        PatternVariableLists::blockSize(
+            substitutions.size(), stringVarDefs.size(), numericVarDefs.size(),
+            largeText || largeLine),
         alignof(PatternVariableLists));
     auto *lists = ::new (memory) PatternVariableLists;
     lists->table = current.table;
@@ -254,8 +254,7 @@ bool PatternParser::parseBlock(std::string_view content) {
     NumericVariable *defined = nullptr;
     Result<NumericExpression> parsed =
         parseNumericBlock(blockText, defined, lineOffsetMode,
-                          p.pattern().lineNumber(),
-                          variables, sourceBuffers_);
+                          p.pattern().lineNumber(), variables, sourceBuffers_);
     if (!parsed) {
       printError(parsed.takeError());
       return true;

@@ -234,8 +234,9 @@ int fuzzPattern(const uint8_t *data, size_t size) {
     (void)pattern.debugDump();
     if (pattern.fixedString().empty()) {
       // The assembled expression must be one the engine accepts.
-      RegexMatcher matcher(pattern.regexText(),
-                           pattern.ignoreCase() ? CaseInsensitive : NoRegexFlags);
+      RegexMatcher matcher(pattern.regexText(), pattern.ignoreCase()
+                                                    ? CaseInsensitive
+                                                    : NoRegexFlags);
       (void)matcher.isCompiled();
     }
   }

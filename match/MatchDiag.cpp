@@ -18,8 +18,8 @@ MatchDiag::MatchDiag(const SourceBuffers &sourceBuffers,
                      const DirectiveType &type, SourcePos location,
                      MatchKind matchKind, SourcePos start, SourcePos end,
                      std::string noteText)
-    : patternLocation(location), note(std::move(noteText)),
-      directiveType(type), kind(matchKind) {
+    : patternLocation(location), note(std::move(noteText)), directiveType(type),
+      kind(matchKind) {
   auto [sLine, sColumn] = sourceBuffers.lineAndColumn(start, 0);
   auto [eLine, eColumn] = sourceBuffers.lineAndColumn(end, 0);
   startLine = sLine;

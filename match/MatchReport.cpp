@@ -109,9 +109,9 @@ ErrorValue reportFound(bool expected, const SourceBuffers &sourceBuffers,
 
   const MatchKind kind =
       expected ? MatchKind::ExpectedFound : MatchKind::ExcludedFound;
-  SourceSpan range = addRecord(kind, sourceBuffers, location, pattern.type(),
-                               slice, result.match->offset,
-                               result.match->length, records);
+  SourceSpan range =
+      addRecord(kind, sourceBuffers, location, pattern.type(), slice,
+                result.match->offset, result.match->length, records);
   if (records) {
     explainSubstitutions(pattern, sourceBuffers, diagnostics, range.start,
                          kind, records);

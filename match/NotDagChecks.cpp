@@ -77,10 +77,10 @@ size_t matchDagNotPatterns(const CheckDirective &directive,
       MatchResult result = matchPattern(pattern, searched, sourceBuffers);
       const std::optional<MatchRange> match = result.match;
       if (!match || result.error || options.veryVerbose) {
-        if (consumeReported(reportResult(
-                true, sourceBuffers, diagnostics, directive.prefix(),
-                pattern.location(), pattern, 1, searched, std::move(result),
-                options, records)))
+        if (consumeReported(reportResult(true, sourceBuffers, diagnostics,
+                                         directive.prefix(), pattern.location(),
+                                         pattern, 1, searched,
+                                         std::move(result), options, records)))
           return kNoPosition;
       }
       const size_t base = std::min(searchPosition, slice.size());
@@ -128,9 +128,9 @@ size_t matchDagNotPatterns(const CheckDirective &directive,
       placedResult.match =
           MatchRange{placed.start, placed.end - placed.start};
       consumeReported(reportFound(true, sourceBuffers, diagnostics,
-                                  directive.prefix(), pattern.location(), pattern,
-                                  1, slice, std::move(placedResult), options,
-                                  records));
+                                  directive.prefix(), pattern.location(),
+                                  pattern, 1, slice, std::move(placedResult),
+                                  options, records));
     }
 
     const bool endsGroup =

@@ -89,7 +89,8 @@ MatchResult matchPattern(const CheckPattern &pattern, std::string_view text,
   }
 
   if (!pattern.fixedString().empty()) {
-    size_t at = findFixedString(text, pattern.fixedString(), pattern.ignoreCase());
+    size_t at =
+        findFixedString(text, pattern.fixedString(), pattern.ignoreCase());
     if (at == std::string_view::npos)
       result.error = makeError<NoMatchError>();
     else

@@ -91,11 +91,10 @@ bool verifyNextLine(const CheckDirective &directive,
   const unsigned breaks = countLineBreaks(skipped, afterFirstBreak);
   if (breaks == 1)
     return false;
-  emitDiagnostic(sourceBuffers, diagnostics, directive.location(),
-                 DiagSeverity::Error,
-                 name + (breaks == 0
-                             ? ": is on the same line as previous match"
-                             : ": is not on the line after the previous match"));
+  emitDiagnostic(
+      sourceBuffers, diagnostics, directive.location(), DiagSeverity::Error,
+      name + (breaks == 0 ? ": is on the same line as previous match"
+                          : ": is not on the line after the previous match"));
   noteMatchPlaces(sourceBuffers, diagnostics, skipped);
   if (breaks > 1)
     emitDiagnostic(sourceBuffers, diagnostics,

@@ -48,8 +48,8 @@ const char *firstChange(const char *p, const char *const end,
       continue;
     if (c == '\r' && end - p >= 2 && p[1] == '\n')
       return p;
-    if (!strictWhitespace &&
-        (c == '\t' || (c == ' ' && end - p >= 2 && (p[1] == ' ' || p[1] == '\t'))))
+    if (!strictWhitespace && (c == '\t' || (c == ' ' && end - p >= 2 &&
+                                            (p[1] == ' ' || p[1] == '\t'))))
       return p;
   }
   return end;

@@ -202,9 +202,8 @@ Result<std::unique_ptr<TextBuffer>> loadFile(std::string_view path,
   while (fd < 0 && errno == EINTR);
   if (fd < 0)
     return errorFromCode(lastSystemError());
-  Result<std::unique_ptr<TextBuffer>> loaded =
-      loadOpenFile(fd, path, std::nullopt, terminatorRequired, mayChange,
-                   writable);
+  Result<std::unique_ptr<TextBuffer>> loaded = loadOpenFile(
+      fd, path, std::nullopt, terminatorRequired, mayChange, writable);
   // A mapping stays valid after the descriptor is closed.
   (void)closeDescriptor(fd);
   return loaded;

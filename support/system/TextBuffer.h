@@ -31,7 +31,9 @@ public:
   // The bytes for changing in place, or null when they are not this
   // buffer's to change (views, and mappings made read-only). Writing into a
   // mapping never reaches the file.
-  char *writableStart() { return writable_ ? const_cast<char *>(start_) : nullptr; }
+  char *writableStart() {
+    return writable_ ? const_cast<char *>(start_) : nullptr;
+  }
 
 protected:
   TextBuffer() = default;
@@ -56,10 +58,11 @@ Result<std::unique_ptr<TextBuffer>> loadFile(std::string_view path,
                                              bool mayChange = false,
                                              bool writable = false);
 // Loads the whole open file from offset 0, mapping or reading by size.
-Result<std::unique_ptr<TextBuffer>>
-loadOpenFile(int fd, std::string_view name, std::optional<uint64_t> size,
-             bool terminatorRequired = true, bool mayChange = false,
-             bool writable = false);
+Result<std::unique_ptr<TextBuffer>> loadOpenFile(int fd, std::string_view name,
+                                                 std::optional<uint64_t> size,
+                                                 bool terminatorRequired = true,
+                                                 bool mayChange = false,
+                                                 bool writable = false);
 // A heap text holding a copy of bytes and a NUL after them.
 std::unique_ptr<TextBuffer> copyText(std::string_view bytes,
                                      std::string_view name);

@@ -99,7 +99,8 @@ TEST_F(CheckEngineTest, ReadsKindsLinesAndPatternTexts) {
                     "CHECK L10 fixed \":\"\n");
   const CheckDirective &first = engine_->directives().front();
   EXPECT_EQ(first.location(), checkText_.data() + checkText_.find("foo"));
-  EXPECT_EQ(first.prefix().data(), checkText_.data() + checkText_.find("CHECK:    "));
+  EXPECT_EQ(first.prefix().data(),
+            checkText_.data() + checkText_.find("CHECK:    "));
 }
 
 TEST_F(CheckEngineTest, StrictWhitespaceWithFullLinesKeepsBlanks) {

@@ -155,7 +155,8 @@ TEST_F(CheckPatternTest, OptionsShapeThePattern) {
     EXPECT_FALSE(parse(c.text, pattern, c.options)) << c.text;
     EXPECT_EQ(pattern.debugDump(), c.expected) << c.text;
     EXPECT_EQ(pattern.ignoreCase(), c.options.ignoreCase);
-    EXPECT_EQ(pattern.location(), buffers_.bufferAt(buffers_.bufferCount()).start());
+    EXPECT_EQ(pattern.location(),
+              buffers_.bufferAt(buffers_.bufferCount()).start());
   }
 }
 

@@ -25,7 +25,6 @@ TEST(PatternArenaTest, PiecesAreAlignedDisjointAndKeepTheirBytes) {
   for (const auto &[copy, original] : copies)
     ASSERT_EQ(copy, original);
   EXPECT_TRUE(arena.copyText("").empty());
-
 }
 
 } // namespace
