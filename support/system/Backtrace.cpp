@@ -344,11 +344,23 @@ void printUnsymbolizedTrace(OutStream &stream, void *const *addresses,
     uintptr_t symbolStart = 0;
   };
   std::vector<Frame> frames(static_cast<size_t>(count));
+  // A statically linked program has no dynamic symbol table for dladdr:
+  // its addresses are at least named by the object that holds them.
+  std::string mainName = runningExecutablePath();
+  std::vector<PlacedAddress> placed(static_cast<size_t>(count));
+  PlacementWalk walk{addresses, size_t(count), &placed, &mainName};
+  ::dl_iterate_phdr(placeInObject, &walk);
   size_t width = 0;
   for (int i = 0; i < count; ++i) {
     Dl_info info;
-    if (::dladdr(addresses[i], &info) == 0)
+    if (::dladdr(addresses[i], &info) == 0) {
+      Frame &frame = frames[size_t(i)];
+      if (!placed[size_t(i)].module.empty())
+        frame.module = std::string(fileNameOf(placed[size_t(i)].module));
+      if (frame.module.size() > width)
+        width = frame.module.size();
       continue;
+    }
     Frame &frame = frames[size_t(i)];
     if (info.dli_fname)
       frame.module = std::string(fileNameOf(info.dli_fname));

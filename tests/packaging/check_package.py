@@ -113,11 +113,17 @@ def check_package(cpack, build_dir, source_dir, scratch, problems):
     arch = run(["dpkg", "--print-architecture"]).stdout.decode().strip()
     if fields["Architecture"] != arch:
         problems.append(f"architecture {fields['Architecture']!r}, host is {arch!r}")
-    for field in ("Maintainer", "Depends", "Description"):
+    for field in ("Maintainer", "Description"):
         if not fields[field]:
             problems.append(f"empty {field} field")
-    if "libc6" not in fields["Depends"]:
-        problems.append(f"Depends lacks libc6: {fields['Depends']!r}")
+    # A program that needs shared libraries must depend on their packages;
+    # a static one needs none.
+    dynamic = run(["readelf", "-d", os.path.join(build_dir, "trovex")]).stdout.decode()
+    if "(NEEDED)" in dynamic:
+        if "libc6" not in fields["Depends"]:
+            problems.append(f"Depends lacks libc6: {fields['Depends']!r}")
+    elif fields["Depends"]:
+        problems.append(f"static program with Depends: {fields['Depends']!r}")
 
     listing = run(["dpkg-deb", "-c", deb]).stdout.decode()
     for path in ("./usr/bin/trovex", "./usr/share/man/man1/trovex.1.gz",
