@@ -110,6 +110,22 @@ void BM_Normalize(benchmark::State &state) {
 }
 BENCHMARK(BM_Normalize)->Arg(8)->Unit(benchmark::kMillisecond);
 
+// The way the program normalizes: in place, over a fresh copy each time (the
+// copy is outside the timing).
+void BM_NormalizeInPlace(benchmark::State &state) {
+  const std::string text = makeAsm(size_t(state.range(0)) << 20, "");
+  std::string work;
+  for (auto _ : state) {
+    state.PauseTiming();
+    work = text;
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(
+        normalizeInPlace(work.data(), work.size(), false).size());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_NormalizeInPlace)->Arg(8)->Unit(benchmark::kMillisecond);
+
 // Line and column of a position near the end of a long line, as match
 // records of the long-lines workload ask for them.
 void BM_LineAndColumnLongLine(benchmark::State &state) {
