@@ -26,12 +26,23 @@ int boolFromText(std::string_view text) {
   return -1;
 }
 
+// "'TEXT'" followed by rest. Built by appending: the equivalent
+// "'" + std::string(text) + ... draws a false overlap warning from g++ 12.
+std::string quotedValue(std::string_view text, std::string_view rest) {
+  std::string message;
+  message.reserve(text.size() + rest.size() + 2);
+  message += '\'';
+  message += text;
+  message += '\'';
+  message += rest;
+  return message;
+}
+
 bool reportBadBool(const OptionBase &option, std::string_view argName,
                    std::string_view text) {
-  return option.reportError("'" + std::string(text) +
-                                "' is invalid value for boolean argument! "
-                                "Try 0 or 1",
-                            argName);
+  return option.reportError(
+      quotedValue(text, " is invalid value for boolean argument! Try 0 or 1"),
+      argName);
 }
 
 int digitValue(char c) {
@@ -103,8 +114,7 @@ bool readUnsigned32(const OptionBase &option, std::string_view argName,
   if (parseUnsignedText(text, value) ||
       value > std::numeric_limits<uint32_t>::max())
     return option.reportError(
-        "'" + std::string(text) + "' value invalid for uint argument!",
-        argName);
+        quotedValue(text, " value invalid for uint argument!"), argName);
   out = uint32_t(value);
   return false;
 }
@@ -113,8 +123,7 @@ bool readUnsigned64(const OptionBase &option, std::string_view argName,
                     std::string_view text, uint64_t &out) {
   if (parseUnsignedText(text, out))
     return option.reportError(
-        "'" + std::string(text) + "' value invalid for ulong argument!",
-        argName);
+        quotedValue(text, " value invalid for ulong argument!"), argName);
   return false;
 }
 
