@@ -7,6 +7,7 @@
 
 #include "check/NumericExpression.h"
 #include "support/output/DiagnosticError.h"
+#include "support/text/DigitValue.h"
 
 #include <cerrno>
 
@@ -25,18 +26,6 @@ ErrorValue invalidFormat() {
 
 bool isHex(NumberKind kind) {
   return kind == NumberKind::UpperHex || kind == NumberKind::LowerHex;
-}
-
-// The value of a digit in radix, or -1.
-int digitValue(char c, unsigned radix) {
-  int value = -1;
-  if (c >= '0' && c <= '9')
-    value = c - '0';
-  else if (c >= 'a' && c <= 'z')
-    value = c - 'a' + 10;
-  else if (c >= 'A' && c <= 'Z')
-    value = c - 'A' + 10;
-  return value >= 0 && unsigned(value) < radix ? value : -1;
 }
 
 // Reads all of text as digits of radix; false when empty, when another

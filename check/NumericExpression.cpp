@@ -9,6 +9,7 @@
 #include "check/VariableName.h"
 #include "check/VariableTable.h"
 #include "support/output/DiagnosticError.h"
+#include "support/text/DigitValue.h"
 
 #include <algorithm>
 #include <array>
@@ -60,17 +61,6 @@ SourceSpan emptySpanAt(const char *position) {
 // The view from start up to (not including) end; both in one text.
 std::string_view between(const char *start, const char *end) {
   return std::string_view(start, size_t(end - start));
-}
-
-int digitValue(char c, unsigned radix) {
-  int value = -1;
-  if (c >= '0' && c <= '9')
-    value = c - '0';
-  else if (c >= 'a' && c <= 'z')
-    value = c - 'a' + 10;
-  else if (c >= 'A' && c <= 'Z')
-    value = c - 'A' + 10;
-  return value >= 0 && unsigned(value) < radix ? value : -1;
 }
 
 // Reads an unsigned integer from the front of text: with radix 0 the radix

@@ -8,6 +8,7 @@
 #include "support/options/HelpPrinter.h"
 #include "support/options/OptionRegistry.h"
 #include "support/output/OutStream.h"
+#include "support/text/DigitValue.h"
 
 #include <algorithm>
 #include <limits>
@@ -45,15 +46,6 @@ bool reportBadBool(const OptionBase &option, std::string_view argName,
       argName);
 }
 
-int digitValue(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'z')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'Z')
-    return c - 'A' + 10;
-  return 99;
-}
 } // namespace
 
 bool parseUnsignedText(std::string_view text, uint64_t &out) {
@@ -77,8 +69,8 @@ bool parseUnsignedText(std::string_view text, uint64_t &out) {
     return true;
   uint64_t value = 0;
   for (char c : text) {
-    int digit = digitValue(c);
-    if (unsigned(digit) >= radix)
+    int digit = digitValue(c, radix);
+    if (digit < 0)
       return true;
     uint64_t previous = value;
     value = value * radix + unsigned(digit);

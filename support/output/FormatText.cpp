@@ -5,6 +5,7 @@
 #include "support/output/FormatText.h"
 
 #include "support/output/OutStream.h"
+#include "support/text/DigitValue.h"
 
 #include <limits>
 
@@ -20,16 +21,6 @@ std::string_view trim(std::string_view text, std::string_view chars) {
     return {};
   size_t last = text.find_last_not_of(chars);
   return text.substr(first, last - first + 1);
-}
-
-int digitValue(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'z')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'Z')
-    return c - 'A' + 10;
-  return 36;
 }
 
 // Reads an unsigned number from the front of text in radix (0: taken from a
@@ -60,8 +51,8 @@ template <typename T>
   uint64_t value = 0;
   size_t used = 0;
   while (used < text.size()) {
-    int digit = digitValue(text[used]);
-    if (digit >= int(radix))
+    int digit = digitValue(text[used], radix);
+    if (digit < 0)
       break;
     uint64_t next = value * radix + uint64_t(digit);
     if (next / radix < value)
