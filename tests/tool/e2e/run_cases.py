@@ -119,7 +119,8 @@ def run_case(path, binary):
         env["PATH"] = bindir + os.pathsep + env.get("PATH", "/usr/bin:/bin")
         env.update(case["env"])
         proc = subprocess.run(["bash", "-c", case["run"]], cwd=scratch, env=env,
-                              input=case["stdin"], capture_output=True, timeout=60)
+                              input=case["stdin"], capture_output=True,
+                              timeout=float(os.environ.get("TROVEX_CASE_TIMEOUT", "60")))
     code = proc.returncode
     got_status = "abort" if code == -signal.SIGABRT else (
         f"signal {-code}" if code < 0 else str(code))
