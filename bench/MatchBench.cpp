@@ -1,6 +1,7 @@
 // Throughput of input verification: a large input with one directive per
 // kilobyte, found with fixed-string (exact and case-insensitive) and
-// expression searches, and the cost of the fuzzy candidate search.
+// expression searches, and the cost of the fuzzy candidate search (also in
+// its worst case: a long example that nearly matches everywhere).
 //
 // Inputs and check texts are built in memory and registered once per
 // benchmark; every iteration verifies the same registered texts.
@@ -107,6 +108,21 @@ void BM_NearestCandidate(benchmark::State &state) {
 }
 BENCHMARK(BM_NearestCandidate)->Arg(16)->Arg(80)->Arg(400)->Unit(
     benchmark::kMicrosecond);
+
+// The worst case of the fuzzy search: a long example that nearly matches at
+// every position of a long line (60 scattered differences keep every score
+// above the note limit, so no candidate ever cuts the search short).
+void BM_NearestCandidateNearMisses(benchmark::State &state) {
+  const size_t length = size_t(state.range(0));
+  std::string example(length, 'a');
+  for (size_t k = 0; k < 60 && k < length; ++k)
+    example[k * length / 60] = 'b';
+  const std::string text(3 * 4096 + length, 'a');
+  for (auto _ : state)
+    benchmark::DoNotOptimize(findNearestCandidate(example, text));
+}
+BENCHMARK(BM_NearestCandidateNearMisses)->Arg(256)->Arg(2000)->Unit(
+    benchmark::kMillisecond);
 
 } // namespace
 } // namespace trovex

@@ -256,6 +256,17 @@ void explainCaptures(const CheckPattern &pattern,
 size_t findNearestCandidate(std::string_view example, std::string_view text) {
   if (text.empty())
     return std::string_view::npos;
+  // The cost bound: only the first kMaxFuzzyExample bytes of the example
+  // are compared, and every candidate is cut to as many bytes. A position
+  // then costs at most kMaxFuzzyExample * 101 steps of the banded distance
+  // (the distance is never wanted above 50), so even a long example against
+  // a long line of near misses is searched in a bounded time; comparing
+  // whole examples cost example length squared per position, half a minute
+  // for a 2,000-byte one. Examples up to that length rank exactly as before.
+  // For a longer one the bytes past the bound no longer count, so its note
+  // may now point at a text that resembles only its start, or appear where
+  // the whole example scored 50 or more.
+  example = example.substr(0, kMaxFuzzyExample);
   const size_t limit = std::min<size_t>(4096, text.size());
   // Only a score below 50 can ever give a note, so the best score so far is
   // never taken above that: it serves as the cut-off for the edit distance.
@@ -274,8 +285,8 @@ size_t findNearestCandidate(std::string_view example, std::string_view text) {
     const double penalty = double(lineFeeds) / 100;
     if (!examined) {
       // Any distance above the note limit is as good as another.
-      bestScore = double(EditDistance(candidate, example,
-                                      static_cast<unsigned>(noteLimit))) +
+      bestScore = double(boundedEditDistance(
+                      candidate, example, static_cast<unsigned>(noteLimit))) +
                   penalty;
       bestPosition = i;
       examined = true;
@@ -296,7 +307,7 @@ size_t findNearestCandidate(std::string_view example, std::string_view text) {
     if (maxDistance == 0)
       distance = candidate == example ? 0 : 1;
     else
-      distance = EditDistance(candidate, example, maxDistance);
+      distance = boundedEditDistance(candidate, example, maxDistance);
     if (distance > maxDistance)
       continue;
     const double score = double(distance) + penalty;

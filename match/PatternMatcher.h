@@ -10,6 +10,7 @@
 #include "match/MatchDiag.h"
 #include "match/MatchResult.h"
 
+#include <cstddef>
 #include <string_view>
 
 namespace trovex {
@@ -46,10 +47,16 @@ void explainCaptures(const CheckPattern &pattern,
 // the position within the first 4096 bytes that most resembles the pattern
 // (with records, also appends a FuzzyCandidate record there). Nothing is
 // shown when the best position is the start of text or scores 50 or more.
+// Only the first kMaxFuzzyExample bytes of the pattern count.
 void noteNearestCandidate(const CheckPattern &pattern,
                           const SourceBuffers &sourceBuffers,
                           OutStream &diagnostics, std::string_view text,
                           MatchDiagList *records);
+
+// The longest part of an example that the fuzzy search compares: a longer
+// example is ranked by its first kMaxFuzzyExample bytes, which bounds the
+// cost of the search.
+inline constexpr size_t kMaxFuzzyExample = 256;
 
 // The best fuzzy candidate's offset in text, or npos when no note is due.
 // Exposed so that the ranking can be tested and measured on its own.

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
 
@@ -285,6 +286,149 @@ TEST(PatternMatcherTest, PrunedCandidateSearchAgreesWithPlainRanking) {
               referenceNearestCandidate(example, text))
         << "example '" << example << "' text '" << text << "'";
   }
+}
+
+// The search as it was before its cost was bounded: whole examples, ranked
+// with the full distance cut off by rows only. Kept to show that the bound
+// changes no note for examples of up to kMaxFuzzyExample bytes.
+size_t unboundedNearestCandidate(std::string_view example,
+                                 std::string_view text) {
+  if (text.empty())
+    return std::string_view::npos;
+  const size_t limit = std::min<size_t>(4096, text.size());
+  const double noteLimit = 50.0;
+  bool examined = false;
+  size_t bestPosition = 0;
+  double bestScore = 0;
+  unsigned lineFeeds = 0;
+  for (size_t i = 0; i < limit; ++i) {
+    if (text[i] == '\n')
+      ++lineFeeds;
+    if (text[i] == ' ' || text[i] == '\t')
+      continue;
+    std::string_view candidate = text.substr(i, example.size());
+    candidate = candidate.substr(0, candidate.find('\n'));
+    const double penalty = double(lineFeeds) / 100;
+    if (!examined) {
+      bestScore = double(EditDistance(candidate, example,
+                                      static_cast<unsigned>(noteLimit))) +
+                  penalty;
+      bestPosition = i;
+      examined = true;
+      continue;
+    }
+    const double threshold = std::min(bestScore, noteLimit);
+    double room = std::floor(threshold - penalty);
+    while (room >= 0 && room + penalty >= threshold)
+      room -= 1;
+    if (room < 0)
+      continue;
+    const unsigned maxDistance = static_cast<unsigned>(room);
+    if (example.size() - candidate.size() > maxDistance)
+      continue;
+    unsigned distance;
+    if (maxDistance == 0)
+      distance = candidate == example ? 0 : 1;
+    else
+      distance = EditDistance(candidate, example, maxDistance);
+    if (distance > maxDistance)
+      continue;
+    const double score = double(distance) + penalty;
+    if (score < bestScore) {
+      bestScore = score;
+      bestPosition = i;
+    }
+  }
+  if (!examined || bestPosition == 0 || bestScore >= noteLimit)
+    return std::string_view::npos;
+  return bestPosition;
+}
+
+// Generated examples of up to 256 bytes against texts made of copies of the
+// example with up to 70 edits (so scores fall on both sides of the note
+// limit), noise, blanks and line feeds, some across the end of the
+// 4096-byte window: the bounded search must pick the same position every
+// time.
+TEST(PatternMatcherTest, BoundedCandidateSearchKeepsEveryShortExampleNote) {
+  std::mt19937 random(20261216);
+  auto below = [&](size_t n) { return size_t(random() % n); };
+  const std::string alphabets[] = {"ab", "abc", "abcdefghij"};
+  size_t notes = 0, silent = 0;
+  const int rounds = 96;
+  for (int round = 0; round < rounds; ++round) {
+    const std::string &letters = alphabets[round % 3];
+    auto letter = [&] { return letters[below(letters.size())]; };
+    const size_t length =
+        round % 4 == 0 ? kMaxFuzzyExample : 1 + below(kMaxFuzzyExample);
+    std::string example;
+    for (size_t i = 0; i < length; ++i)
+      example += below(40) == 0 ? ' ' : letter();
+    std::string text;
+    size_t size = below(1200);
+    if (round % 16 == 0) {
+      // Short lines up to near the end of the 4096-byte window (cheap to
+      // rank), then the usual mix across the window's end.
+      while (text.size() < 3700 + below(300)) {
+        for (size_t n = 1 + below(30); n > 0; --n)
+          text += letter();
+        text += '\n';
+      }
+      size = text.size() + 600;
+    }
+    while (text.size() < size) {
+      switch (below(4)) {
+      case 0:
+      case 1: { // a copy of the example with some edits
+        std::string copy = example;
+        const size_t edits = below(71);
+        for (size_t e = 0; e < edits; ++e) {
+          const size_t at = below(copy.size() + 1);
+          const size_t kind = below(3);
+          if (kind == 0 && at < copy.size())
+            copy[at] = letter();
+          else if (kind == 1 && at < copy.size())
+            copy.erase(at, 1);
+          else
+            copy.insert(at, 1, letter());
+        }
+        text += copy;
+        break;
+      }
+      case 2:
+        for (size_t n = below(200); n > 0; --n)
+          text += letter();
+        break;
+      default:
+        text += "  \t\n"[below(4)];
+        break;
+      }
+    }
+    text.resize(size);
+    const size_t expected = unboundedNearestCandidate(example, text);
+    ASSERT_EQ(findNearestCandidate(example, text), expected)
+        << "round " << round << " example '" << example << "' text '" << text
+        << "'";
+    ++(expected == std::string_view::npos ? silent : notes);
+  }
+  // Both outcomes must be common, or the table would prove little.
+  EXPECT_GT(notes, size_t(rounds / 4));
+  EXPECT_GT(silent, size_t(rounds / 10));
+}
+
+// A longer example is ranked by its first kMaxFuzzyExample bytes alone: the
+// 2,000-byte example below scored 60 everywhere when compared whole (no
+// note), and its start now finds its near copy.
+TEST(PatternMatcherTest, LongExampleIsRankedByItsStart) {
+  std::string example(2000, 'a');
+  for (size_t k = 0; k < 60; ++k)
+    example[k * 2000 / 60] = 'b';
+  std::string start = example.substr(0, kMaxFuzzyExample);
+  std::string text = "x" + std::string(300, 'c') + "\n" + start.substr(0, 250) +
+                     "zz" + std::string(2000 - 252, 'a');
+  EXPECT_EQ(unboundedNearestCandidate(example, text), std::string_view::npos);
+  EXPECT_EQ(findNearestCandidate(example, text), 302u);
+  EXPECT_EQ(findNearestCandidate(example, text),
+            unboundedNearestCandidate(start, text));
 }
 
 TEST(PatternMatcherTest, NearestCandidateNoteAndRecord) {

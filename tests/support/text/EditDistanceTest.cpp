@@ -1,4 +1,5 @@
-// Tests of EditDistance against a naive full-matrix reference.
+// Tests of EditDistance and its banded form against a naive full-matrix
+// reference.
 #include "support/text/EditDistance.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,40 @@ TEST(EditDistanceTest, AgreesWithNaiveReference) {
   }
 }
 
+// The banded form is exact up to its limit and says "above" with limit + 1,
+// whatever the lengths (also lengths that put the band's edges past either
+// end of the strings, and a limit of 0).
+TEST(EditDistanceTest, BoundedAgreesWithNaiveReference) {
+  std::srand(11);
+  for (int round = 0; round < 3000; ++round) {
+    std::string a, b;
+    const int la = std::rand() % 40, lb = std::rand() % 40;
+    const int letters = 2 + std::rand() % 3;
+    for (int i = 0; i < la; ++i)
+      a += char('a' + std::rand() % letters);
+    for (int i = 0; i < lb; ++i)
+      b += char('a' + std::rand() % letters);
+    const unsigned limit = unsigned(std::rand() % 25);
+    SCOPED_TRACE(a + " / " + b + " limit " + std::to_string(limit));
+    const unsigned expected = naiveDistance(a, b);
+    EXPECT_EQ(boundedEditDistance(a, b, limit),
+              expected <= limit ? expected : limit + 1);
+  }
+  EXPECT_EQ(boundedEditDistance("", "", 0), 0u);
+  EXPECT_EQ(boundedEditDistance("abc", "abc", 0), 0u);
+  EXPECT_EQ(boundedEditDistance("abc", "abd", 0), 1u);
+  EXPECT_EQ(boundedEditDistance("abc", "", 3), 3u);
+  EXPECT_EQ(boundedEditDistance("", "abcd", 3), 4u);
+  // Long strings with the differences spread out: the band must carry them.
+  std::string longA(2000, 'a'), longB(2000, 'a');
+  for (size_t k = 0; k < 30; ++k)
+    longB[k * 66] = 'b';
+  longB.insert(1000, "cc");
+  EXPECT_EQ(boundedEditDistance(longA, longB, 50), 32u);
+  EXPECT_EQ(boundedEditDistance(longA, longB, 31), 32u);
+  EXPECT_EQ(boundedEditDistance(longA, longB, 10), 11u);
+}
+
 TEST(EditDistanceTest, LongTargetsAllocateShortOnesDoNot) {
   const std::string from = "abc";
   const std::string to63(63, 'x'), to64(64, 'x');
@@ -108,6 +143,20 @@ TEST(EditDistanceTest, LongTargetsAllocateShortOnesDoNot) {
   EXPECT_EQ(d63, 63u);
   EXPECT_EQ(d64, 64u);
   EXPECT_EQ(after63, 0u);
+  EXPECT_EQ(gAllocations, 1u);
+
+  // The banded form keeps targets of up to 256 bytes (the fuzzy search's
+  // longest example) in its local row.
+  const std::string to256(256, 'x'), to257(257, 'x');
+  gAllocations = 0;
+  gCounting = true;
+  const unsigned b256 = boundedEditDistance(to256, to256, 50);
+  const size_t after256 = gAllocations;
+  const unsigned b257 = boundedEditDistance(to257, to257, 50);
+  gCounting = false;
+  EXPECT_EQ(b256, 0u);
+  EXPECT_EQ(b257, 0u);
+  EXPECT_EQ(after256, 0u);
   EXPECT_EQ(gAllocations, 1u);
 }
 
