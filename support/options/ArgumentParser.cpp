@@ -4,7 +4,8 @@
 //
 // The words live in a vector owned by the parse; option names and values
 // handed to options are views into it, which the options copy. Every error
-// sets the failed mark and the parse goes on to the last word.
+// sets the failed mark and the parse goes on to the last word; only response
+// files that give too many words stop it before any word is parsed.
 #include "support/options/ArgumentParser.h"
 
 #include "support/options/BuiltinOptions.h"
@@ -128,7 +129,12 @@ public:
          bool longOptionsUseDoubleDash)
       : words_(words), scope_(scope), firstIndex_(firstIndex), errs_(errs),
         quiet_(quiet), longNeedDoubleDash_(longOptionsUseDoubleDash),
-        program_(OptionRegistry::get().programName()) {}
+        program_(OptionRegistry::get().programName()) {
+    // Options register when they are constructed, never while words are
+    // handled, so the longest name stays what it is now for the whole parse.
+    for (const auto &entry : scope_.table())
+      longestName_ = std::max(longestName_, entry.first.size());
+  }
 
   // Returns true when anything failed.
   bool run() {
@@ -166,6 +172,7 @@ private:
   bool quiet_;
   bool longNeedDoubleDash_;
   const std::string &program_;
+  size_t longestName_ = 0; // of the names in the scope's table
 
   std::vector<size_t> positionalValues_; // indices into words_
   OptionBase *activePositional_ = nullptr;
@@ -314,7 +321,11 @@ OptionBase *Parser::gluedSearch(std::string_view &name, size_t &i,
   bool onlyGroupable = false;
   while (true) {
     OptionBase *part = nullptr;
-    size_t length = name.size();
+    // A front part longer than every registered name names nothing, so the
+    // search starts at the longest name: each word costs a bounded number
+    // of lookups instead of one per byte of the word (a -D value of some
+    // megabytes would otherwise hash every one of its prefixes).
+    size_t length = std::min(name.size(), longestName_);
     for (; length >= 1; --length) {
       OptionBase *option = scope_.find(name.substr(0, length));
       if (!option)
@@ -591,24 +602,35 @@ void splitGnuCommandLine(std::string_view text,
     words.push_back(std::move(current));
 }
 
-void expandAtFiles(std::vector<std::string> &words) {
-  struct Record {
-    bool hasFile;
-    bool statOk;
+bool expandAtFiles(std::vector<std::string> &words, size_t maxWords,
+                   std::string *stoppedAt) {
+  // The walk goes depth first through a stack of word lists: the bottom one
+  // is the given list, each one above it the words of a response file being
+  // expanded. Words come out in order into a fresh list, so every word is
+  // moved once, however files nest (replacing words in place would shift
+  // the rest of the list at every file).
+  struct Frame {
+    std::vector<std::string> words;
+    size_t next;
+    bool statOk; // device and inode are known (the bottom list has none)
     dev_t device;
     ino_t inode;
-    size_t end;
   };
-  std::vector<Record> stack{{false, false, 0, 0, words.size()}};
+  std::vector<Frame> stack;
+  stack.push_back({std::move(words), 0, false, 0, 0});
+  words.clear();
   std::string cwd;
   bool cwdKnown = false;
-  size_t i = 0;
-  while (i < words.size()) {
-    while (stack.size() > 1 && stack.back().end == i)
+  size_t wordsRead = 0;
+  while (!stack.empty()) {
+    Frame &top = stack.back();
+    if (top.next == top.words.size()) {
       stack.pop_back();
-    const std::string &word = words[i];
+      continue;
+    }
+    std::string &word = top.words[top.next++];
     if (word.empty() || word[0] != '@') {
-      ++i;
+      words.push_back(std::move(word));
       continue;
     }
     std::string path = word.substr(1);
@@ -628,26 +650,28 @@ void expandAtFiles(std::vector<std::string> &words) {
             stack[r].inode == status.st_ino)
           recursive = true;
     if (recursive) {
-      ++i;
+      words.push_back(std::move(word));
       continue;
     }
     std::optional<std::string> text = readResponseFile(path);
     if (!text) {
-      ++i;
+      words.push_back(std::move(word));
       continue;
     }
     std::vector<std::string> newWords;
     splitGnuCommandLine(*text, newWords);
-    size_t added = newWords.size();
-    for (Record &record : stack)
-      record.end = record.end + added - 1;
-    stack.push_back({true, statOk, statOk ? status.st_dev : 0,
-                     statOk ? status.st_ino : 0, i + added});
-    words.erase(words.begin() + long(i));
-    words.insert(words.begin() + long(i),
-                 std::make_move_iterator(newWords.begin()),
-                 std::make_move_iterator(newWords.end()));
+    // Every word read counts, also one that names a further file: that
+    // bounds the files read as well as the words kept.
+    if (newWords.size() > maxWords - wordsRead) {
+      if (stoppedAt)
+        *stoppedAt = std::move(word);
+      return true;
+    }
+    wordsRead += newWords.size();
+    stack.push_back({std::move(newWords), 0, statOk,
+                     statOk ? status.st_dev : 0, statOk ? status.st_ino : 0});
   }
+  return false;
 }
 
 bool parseArguments(int argc, const char *const *argv,
@@ -663,14 +687,34 @@ bool parseArguments(int argc, const char *const *argv,
       splitGnuCommandLine(value, words);
   for (int i = 1; i < argc; ++i)
     words.emplace_back(argv[i]);
-  expandAtFiles(words);
+  std::string programPath = words[0];
+  std::string stoppedAt;
+  bool tooManyWords =
+      expandAtFiles(words, kMaxResponseFileWords, &stoppedAt);
+  if (!tooManyWords)
+    programPath = words[0];
 
-  std::string_view path = words[0];
+  std::string_view path = programPath;
   size_t slash = path.rfind('/');
   registry.setProgramName(
       std::string(slash == std::string_view::npos ? path : path.substr(slash + 1)));
   registry.setOverview(overview);
   registry.setErrorStream(errorStream);
+
+  if (tooManyWords) {
+    // The words read so far are not the command line that was meant, so
+    // none of them is parsed.
+    registry.errorStream()
+        << registry.programName() << ": Too many words in response files: '"
+        << stoppedAt << "' would take them over "
+        << uint64_t(kMaxResponseFileWords) << " words\n";
+    registry.setErrorStream(nullptr);
+    if (!errorStream) {
+      standardError().flush();
+      std::exit(1);
+    }
+    return false;
+  }
 
   CommandScope *scope = &registry.topLevelScope();
   size_t first = 1;

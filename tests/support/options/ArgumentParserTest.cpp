@@ -200,6 +200,132 @@ TEST(ArgumentParserTest, GluedValues) {
                             "Try: 'prog --help'\n");
 }
 
+// Glued values, grouped letters and unknown words, each parsed alone: the
+// option found, the values it got and every message (suggestions too).
+// Finding the option tried every front part of the word, which made a long
+// -D value cost the square of its length; only front parts up to the
+// longest name are tried now, and the table pins that nothing else changed.
+TEST(ArgumentParserTest, GluedFormsTable) {
+  setting_list<std::string> d("D", ValueAlwaysGlued);
+  setting_list<std::string> inc("I", ValueGlued);
+  setting<bool> dx("DX"); // a bool named by more than one letter: not glued
+  setting_list<std::string> dy("DY", ValueGlued);
+  // Longer than every other name: a front part exactly as long as the
+  // longest name must still be tried.
+  setting_list<std::string> longest("glued-option-with-the-longest-name-here",
+                                    ValueGlued);
+  setting<bool> p("p");
+  setting<bool> q("q");
+  setting<std::string> r("r");
+  setting_list<std::string> prefix("check-prefix");
+  // Values are shown whole up to 20 bytes, longer ones by size.
+  auto shown = [](const std::string &value) {
+    return value.size() <= 20 ? value
+                              : std::to_string(value.size()) + " bytes";
+  };
+  auto state = [&] {
+    std::string dump;
+    for (const std::string &v : d.values())
+      dump += "D[" + shown(v) + "] ";
+    for (const std::string &v : dy.values())
+      dump += "DY[" + shown(v) + "] ";
+    for (const std::string &v : longest.values())
+      dump += "longest[" + shown(v) + "] ";
+    for (const std::string &v : inc.values())
+      dump += "I[" + shown(v) + "] ";
+    for (const std::string &v : prefix.values())
+      dump += "prefix[" + shown(v) + "] ";
+    for (auto [option, name] : {std::pair{&dx, "DX"}, {&p, "p"}, {&q, "q"}})
+      if (option->occurrences())
+        dump += std::string(name) + (option->getValue() ? " " : "=false ");
+    if (r.occurrences())
+      dump += "r[" + shown(r.getValue()) + "] ";
+    return dump;
+  };
+  const std::string longValue(5000, 'v');
+  const std::string longWord = "-" + std::string(300, 'z');
+  struct Case {
+    std::vector<std::string> args;
+    std::string state;
+    std::string errors;
+  } cases[] = {
+      {{"-DX=1"}, "DX ", ""}, // the text before "=" names DX
+      {{"-Dfoo"}, "D[foo] ", ""},
+      {{"-D=1"}, "D[=1] ", ""},
+      {{"-DFOO=bar=baz"}, "D[FOO=bar=baz] ", ""},
+      {{"-D" + longValue}, "D[5000 bytes] ", ""},
+      {{"-D", "next"}, "",
+       "prog: for the -D option: requires a value!\n"
+       "prog: Unknown command line argument 'next'.  Try: 'prog --help'\n"},
+      {{"-DX"}, "DX ", ""},
+      {{"-DXp"}, "D[Xp] ", ""},
+      {{"-DYz"}, "DY[z] ", ""},
+      {{"-DY=z"}, "DY[z] ", ""},
+      {{"-DY" + longValue}, "DY[5000 bytes] ", ""},
+      {{"-glued-option-with-the-longest-name-hereVALUE"}, "longest[VALUE] ",
+       ""},
+      {{"--glued-option-with-the-longest-name-here=" + longValue},
+       "longest[5000 bytes] ", ""},
+      {{"-glued-option-with-the-longest-name-her"}, "",
+       "prog: Unknown command line argument "
+       "'-glued-option-with-the-longest-name-her'.  Try: 'prog --help'\n"
+       "prog: Did you mean '--glued-option-with-the-longest-name-here'?\n"},
+      {{"-Ipath"}, "I[path] ", ""},
+      {{"-I=dir"}, "I[dir] ", ""},
+      {{"-Ifoo=bar"}, "I[foo=bar] ", ""},
+      {{"-I", "dir"}, "I[dir] ", ""},
+      {{"-pq"}, "p q ", ""},
+      {{"-qp"}, "p q ", ""},
+      {{"-pqr", "value"}, "p q r[value] ", ""},
+      {{"-prq"}, "p ",
+       "prog: for the -r option: may not occur within a group!\n"
+       "prog: Unknown command line argument '-prq'.  Try: 'prog --help'\n"
+       "prog: Did you mean '-r'?\n"},
+      {{"-pp"}, "p ",
+       "prog: for the -p option: may only occur zero or one times!\n"},
+      // The suggestion is for the letters left after the group.
+      {{"-pz"}, "p ",
+       "prog: Unknown command line argument '-pz'.  Try: 'prog --help'\n"
+       "prog: Did you mean '-D'?\n"},
+      {{"-rvalue"}, "",
+       "prog: for the -r option: may not occur within a group!\n"
+       "prog: Unknown command line argument '-rvalue'.  Try: 'prog "
+       "--help'\n"
+       "prog: Did you mean '-r'?\n"},
+      {{"-check-prefix=A"}, "prefix[A] ", ""},
+      {{"-check-prefixA"}, "",
+       "prog: Unknown command line argument '-check-prefixA'.  Try: 'prog "
+       "--help'\n"
+       "prog: Did you mean '--check-prefix'?\n"},
+      {{"--check-prefx=FOO"}, "",
+       "prog: Unknown command line argument '--check-prefx=FOO'.  Try: "
+       "'prog --help'\n"
+       "prog: Did you mean '--check-prefix=FOO'?\n"},
+      {{"-zzz"}, "",
+       "prog: Unknown command line argument '-zzz'.  Try: 'prog --help'\n"
+       "prog: Did you mean '-D'?\n"},
+      {{longWord}, "",
+       "prog: Unknown command line argument '" + longWord +
+           "'.  Try: 'prog --help'\n"
+           "prog: Did you mean '-D'?\n"},
+  };
+  for (const Case &c : cases) {
+    std::vector<const char *> args;
+    for (const std::string &arg : c.args)
+      args.push_back(arg.c_str());
+    OptionRegistry::get().resetForNextParse();
+    args.insert(args.begin(), "prog");
+    std::string errors;
+    StringOutStream stream(errors);
+    bool ok = parseArguments(int(args.size()), args.data(), {}, &stream,
+                             testing::kTestEnvVar);
+    SCOPED_TRACE(c.args[0].substr(0, 40));
+    EXPECT_EQ(state(), c.state);
+    EXPECT_EQ(errors, c.errors);
+    EXPECT_EQ(ok, c.errors.empty());
+  }
+}
+
 TEST(ArgumentParserTest, UnknownOptionsGetTheNearestName) {
   setting_list<std::string> prefix("check-prefix");
   setting<bool> strict("strict-whitespace");
@@ -352,7 +478,7 @@ TEST_F(ResponseFileTest, NestedRelativeAndMissing) {
   write("empty.rsp", "");
   std::vector<std::string> words{"prog", "@outer.rsp", "@empty.rsp",
                                  "@missing.rsp", "x"};
-  expandAtFiles(words);
+  EXPECT_FALSE(expandAtFiles(words));
   EXPECT_EQ(words, (std::vector<std::string>{"prog", "-a", "-b", "c d", "-d",
                                              "@missing.rsp", "x"}));
 }
@@ -362,7 +488,7 @@ TEST_F(ResponseFileTest, RecursionIsExpandedOnce) {
   write("one.rsp", "1 @two.rsp");
   write("two.rsp", "2 @one.rsp");
   std::vector<std::string> words{"prog", "@self.rsp", "@one.rsp", "@self.rsp"};
-  expandAtFiles(words);
+  EXPECT_FALSE(expandAtFiles(words));
   EXPECT_EQ(words, (std::vector<std::string>{"prog", "-a", "@self.rsp", "1",
                                              "2", "@one.rsp", "-a",
                                              "@self.rsp"}));
@@ -376,7 +502,7 @@ TEST_F(ResponseFileTest, ByteOrderMarks) {
   write("bad.rsp", std::string("\xFF\xFE\x00\xD8", 4)); // lone surrogate
   std::vector<std::string> words{"prog", "@utf8.rsp", "@le.rsp", "@be.rsp",
                                  "@bad.rsp"};
-  expandAtFiles(words);
+  EXPECT_FALSE(expandAtFiles(words));
   EXPECT_EQ(words, (std::vector<std::string>{"prog", "-u8", "-le", "\xC3\xA9",
                                              "-be", "@bad.rsp"}));
 }
@@ -389,6 +515,32 @@ TEST_F(ResponseFileTest, ParseReadsResponseFiles) {
   EXPECT_TRUE(outcome.ok) << outcome.errors;
   EXPECT_EQ(item.values(), (std::vector<std::string>{"1", "2", "3"}));
   EXPECT_EQ(rest.values(), (std::vector<std::string>{"@nothere.rsp"}));
+}
+
+// Files that name the next file several times multiply their words: every
+// word read counts against the cap, also the ones naming further files, and
+// the expansion stops at the file that would go over.
+TEST_F(ResponseFileTest, FanOutStopsAtTheWordCap) {
+  write("f1.rsp", "@f2.rsp @f2.rsp @f2.rsp");
+  write("f2.rsp", "@f3.rsp @f3.rsp @f3.rsp");
+  write("f3.rsp", "x y z");
+  // 3 + 9 + 27 words are read in all.
+  std::vector<std::string> words{"prog", "@f1.rsp", "last"};
+  std::string stoppedAt;
+  EXPECT_FALSE(expandAtFiles(words, 39, &stoppedAt));
+  EXPECT_EQ(stoppedAt, "");
+  ASSERT_EQ(words.size(), 29u);
+  EXPECT_EQ(words[1], "x");
+  EXPECT_EQ(words[27], "z");
+  EXPECT_EQ(words[28], "last");
+
+  words = {"prog", "@f1.rsp", "last"};
+  EXPECT_TRUE(expandAtFiles(words, 38, &stoppedAt));
+  EXPECT_EQ(stoppedAt, "@f3.rsp");
+  // A missing file gives no words, so it takes nothing from the cap.
+  words = {"prog", "@f2.rsp", "@missing.rsp", "@f1.rsp"};
+  EXPECT_TRUE(expandAtFiles(words, 12, &stoppedAt));
+  EXPECT_EQ(stoppedAt, "@f1.rsp");
 }
 
 TEST(ArgumentParserDeathTest, FailedParseWithoutStreamExitsWithOne) {
