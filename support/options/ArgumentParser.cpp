@@ -13,6 +13,7 @@
 #include "support/output/OutStream.h"
 #include "support/system/TextBuffer.h"
 #include "support/text/EditDistance.h"
+#include "support/text/LongTextDistance.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -376,6 +377,23 @@ std::string Parser::suggest(std::string_view name) const {
   std::string_view bestName;
   OptionBase *bestOption = nullptr;
   std::vector<std::string_view> candidates;
+  // Through EditDistance a word costs its length times each name's length,
+  // seconds per megabyte; above kLongWord bytes an index of the word gives
+  // the same distances in a time that does not grow with the word. The
+  // exact distance in place of the cut-off one picks the same names, since
+  // a name wins only with a distance below the best so far.
+  constexpr size_t kLongWord = 256;
+  std::optional<LongTextDistance> longLeft, longName;
+  auto distance = [&](std::string_view candidate, std::string_view compared,
+                      unsigned limit) {
+    if (compared.size() <= kLongWord)
+      return EditDistance(candidate, compared, limit);
+    std::optional<LongTextDistance> &index =
+        compared.size() == name.size() ? longName : longLeft;
+    if (!index)
+      index.emplace(compared);
+    return index->distanceFrom(candidate);
+  };
   // Walked in name order, so a tie goes to the smallest name.
   for (const auto &[key, option] : scope_.sortedEntries()) {
     if (option->visibility() == NeverShown)
@@ -387,10 +405,10 @@ std::string Parser::suggest(std::string_view name) const {
     std::string_view compared =
         option->effectiveValueRule() != ValueDisallowed ? left : name;
     for (std::string_view candidate : candidates) {
-      unsigned distance = EditDistance(candidate, compared, found ? best : 0);
-      if (!found || distance < best) {
+      unsigned value = distance(candidate, compared, found ? best : 0);
+      if (!found || value < best) {
         found = true;
-        best = distance;
+        best = value;
         bestName = candidate;
         bestOption = option;
       }

@@ -244,6 +244,9 @@ TEST(ArgumentParserTest, GluedFormsTable) {
   };
   const std::string longValue(5000, 'v');
   const std::string longWord = "-" + std::string(300, 'z');
+  std::string nearLongName = "-";
+  for (int i = 0; i < 8; ++i)
+    nearLongName += "gxlued-option-with-the-longest-name-here";
   struct Case {
     std::vector<std::string> args;
     std::string state;
@@ -308,6 +311,17 @@ TEST(ArgumentParserTest, GluedFormsTable) {
        "prog: Unknown command line argument '" + longWord +
            "'.  Try: 'prog --help'\n"
            "prog: Did you mean '-D'?\n"},
+      // Long unknown words: the suggestion is ranked through an index of
+      // the word (above 256 bytes), with the same outcome.
+      {{nearLongName}, "",
+       "prog: Unknown command line argument '" + nearLongName +
+           "'.  Try: 'prog --help'\n"
+           "prog: Did you mean "
+           "'--glued-option-with-the-longest-name-here'?\n"},
+      {{"-check-prefx=" + longValue}, "",
+       "prog: Unknown command line argument '-check-prefx=" + longValue +
+           "'.  Try: 'prog --help'\n"
+           "prog: Did you mean '--check-prefix=" + longValue + "'?\n"},
   };
   for (const Case &c : cases) {
     std::vector<const char *> args;
