@@ -709,6 +709,10 @@ bool parseArguments(int argc, const char *const *argv,
   std::string stoppedAt;
   bool tooManyWords =
       expandAtFiles(words, kMaxResponseFileWords, &stoppedAt);
+  // Word 0 is expanded like the others; a program path naming an empty
+  // response file would leave no word at all, so it then stays.
+  if (!tooManyWords && words.empty())
+    words.push_back(programPath);
   if (!tooManyWords)
     programPath = words[0];
 
@@ -726,6 +730,7 @@ bool parseArguments(int argc, const char *const *argv,
         << registry.programName() << ": Too many words in response files: '"
         << stoppedAt << "' would take them over "
         << uint64_t(kMaxResponseFileWords) << " words\n";
+    registry.extraHelp().clear();
     registry.setErrorStream(nullptr);
     if (!errorStream) {
       standardError().flush();

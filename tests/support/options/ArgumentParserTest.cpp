@@ -557,6 +557,19 @@ TEST_F(ResponseFileTest, FanOutStopsAtTheWordCap) {
   EXPECT_EQ(stoppedAt, "@f1.rsp");
 }
 
+// Word 0 is expanded too; when it names an empty file no word was left and
+// the program name was read past the end of the list.
+TEST_F(ResponseFileTest, ProgramPathNamingAnEmptyFileStays) {
+  write("empty.rsp", "");
+  OptionRegistry::get().resetForNextParse();
+  const char *argv[] = {"@empty.rsp"};
+  std::string errors;
+  StringOutStream stream(errors);
+  EXPECT_TRUE(parseArguments(1, argv, {}, &stream));
+  EXPECT_EQ(errors, "");
+  EXPECT_EQ(OptionRegistry::get().programName(), "@empty.rsp");
+}
+
 TEST(ArgumentParserDeathTest, FailedParseWithoutStreamExitsWithOne) {
   setting<bool> flag("exit-flag");
   OptionRegistry::get().resetForNextParse();
