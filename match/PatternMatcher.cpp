@@ -258,14 +258,15 @@ size_t findNearestCandidate(std::string_view example, std::string_view text) {
     return std::string_view::npos;
   // The cost bound: only the first kMaxFuzzyExample bytes of the example
   // are compared, and every candidate is cut to as many bytes. A position
-  // then costs at most kMaxFuzzyExample * 101 steps of the banded distance
-  // (the distance is never wanted above 50), so even a long example against
-  // a long line of near misses is searched in a bounded time; comparing
-  // whole examples cost example length squared per position, half a minute
-  // for a 2,000-byte one. Examples up to that length rank exactly as before.
-  // For a longer one the bytes past the bound no longer count, so its note
-  // may now point at a text that resembles only its start, or appear where
-  // the whole example scored 50 or more.
+  // then costs at most kMaxFuzzyExample * 101 steps of the banded distance,
+  // which is exact wherever a distance is wanted (never above 50), so even
+  // a long example against a long line of near misses is searched in a
+  // bounded time; whole examples cost the example's length squared per
+  // position, half a minute for a 2,000-byte one. Examples of up to 256
+  // bytes therefore rank exactly as with the plain distance. For a longer
+  // one the bytes past the bound no longer count: its note may now point at
+  // a text that resembles only its start, or appear where the whole example
+  // scored 50 or more everywhere.
   example = example.substr(0, kMaxFuzzyExample);
   const size_t limit = std::min<size_t>(4096, text.size());
   // Only a score below 50 can ever give a note, so the best score so far is
