@@ -17,16 +17,12 @@ namespace trovex {
 // an expression at the program's caps (1000 nested groups, 5000 empty-width
 // steps): measured at about 680 KiB for 999 nested groups and 650 KiB for
 // 5000 steps, against about 130 KiB for numeric expressions nested to their
-// cap of 256 and 40 KiB for a plain run. 8 MiB, the usual default stack
-// limit, leaves a margin of more than ten times and keeps everything that
-// ran under that default running. The sanitizers' instrumentation makes
-// frames several times larger, so their builds get four times as much.
+// cap of 256 and 40 KiB for a plain run. The sanitizer build measured the
+// same for the engine (it is not instrumented) and 270 KiB for the numeric
+// expressions. 8 MiB, the usual default stack limit, leaves a margin of more
+// than ten times and keeps everything that ran under that default running.
 // Raising those caps calls for measuring again.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-const size_t kCheckStackSize = size_t(32) << 20;
-#else
 const size_t kCheckStackSize = size_t(8) << 20;
-#endif
 
 namespace {
 

@@ -14,7 +14,7 @@ extern const size_t kCheckStackSize;
 
 // Runs runTrovex(argc, argv) where it has kCheckStackSize of stack and
 // returns its status: on the calling thread when the process's stack limit
-// allows that much (the usual 8 MiB does in release builds), otherwise on a
+// allows that much (the usual 8 MiB limit does), otherwise on a
 // thread with a stack of that size. When that thread cannot be made, prints
 // "Could not create a thread with a stack of N KiB to run the check: REASON"
 // and returns 2 without running.
