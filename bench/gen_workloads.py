@@ -15,7 +15,9 @@ grep -E).
 
 Usage: gen_workloads.py [--out DIR] [--seed N] [--sizes 1,10,100]
 Writes into DIR (default bench/out): cc-<N>mb.{s,check,fixed,regex},
-small.*, many-directives.*, long-lines.*, fail-dump.* .
+small.*, many-directives.*, long-lines.*, fail-dump.*, and implicit-nots.*
+(10,000 directives under 1,000 implicit NOT patterns, given through the
+response file implicit-nots.args).
 """
 
 import argparse
@@ -468,6 +470,19 @@ def small(rng, header, funcs, out):
     write_set(out, 'small', ''.join(parts), cw)
 
 
+def implicit_nots(out):
+    """10,000 fixed-string directives and 1,000 implicit NOT patterns that
+    stand before each of them: the patterns are kept once, not per directive."""
+    cw = CheckWriter()
+    lines = []
+    for n in range(10000):
+        lines.append('line %d' % n)
+        cw.add(':', 'line %d' % n, fixed='line %d' % n)
+    write_set(out, 'implicit-nots', '\n'.join(lines) + '\n', cw)
+    write(os.path.join(out, 'implicit-nots.args'),
+          ''.join('--implicit-check-not=absent_%d\n' % n for n in range(1000)))
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument('--out', default=os.path.join(os.path.dirname(__file__), 'out'))
@@ -497,6 +512,7 @@ def main():
             write_set(args.out, 'fail-dump', text, fail)
     long_lines(random.Random(args.seed + 2), args.out)
     small(random.Random(args.seed + 3), header, funcs, args.out)
+    implicit_nots(args.out)
     return 0
 
 

@@ -61,9 +61,11 @@ def peak_rss_kb(argv, stdout_path, tmp):
 def commands(trovex, baseline, out, name, references):
     base = os.path.join(out, name)
     inp = base + '.s'
-    cmds = {'trovex': ([trovex, base + '.check', '--input-file', inp], None)}
+    # A workload may come with options in a response file <name>.args.
+    extra = ['@' + base + '.args'] if os.path.exists(base + '.args') else []
+    cmds = {'trovex': ([trovex, base + '.check', '--input-file', inp] + extra, None)}
     if baseline:
-        cmds['baseline'] = ([baseline, base + '.check', '--input-file', inp], None)
+        cmds['baseline'] = ([baseline, base + '.check', '--input-file', inp] + extra, None)
     if not references:
         return cmds
     cmds['cat'] = (['cat', inp], os.devnull)
@@ -87,7 +89,8 @@ def main():
     ap.add_argument('--runs', type=int, default=5)
     ap.add_argument('--small-runs', type=int, default=60)
     ap.add_argument('--workloads',
-                    default='small,long-lines,many-directives,cc-1mb,cc-10mb,fail-dump,cc-100mb')
+                    default='small,long-lines,many-directives,cc-1mb,cc-10mb,fail-dump,'
+                            'implicit-nots,cc-100mb')
     ap.add_argument('--no-rss', action='store_true')
     ap.add_argument('--baseline',
                     help='another trovex build, timed in the same alternation')
@@ -176,6 +179,12 @@ def main():
         for (label, wall, target), (_, cpu, _) in zip(ratios('median', tool),
                                                       ratios('cpu', tool)):
             print('  %-44s %10.4f %10.4f  %s' % (label, wall, cpu, target))
+        if 'implicit-nots' in results and 'rss' in results['implicit-nots']:
+            # The implicit patterns are kept once; copies for every
+            # directive took 640 MiB here.
+            print('  %-44s %10.1f %10s  %s' % ('implicit-nots: peak RSS MiB',
+                                              results['implicit-nots']['rss'][tool] / 1024.0,
+                                              '', '<= 16'))
         if 'cc-100mb' in results and 'rss' in results['cc-100mb']:
             r = results['cc-100mb']
             print('  %-44s %10.2f %10s  %s' % ('cc-100mb: peak RSS / (input + check)',

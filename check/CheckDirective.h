@@ -14,35 +14,51 @@
 
 namespace trovex {
 
-// A read-only run of patterns kept elsewhere (in the CheckEngine), with the
-// operations of a list.
+// A read-only list of patterns kept elsewhere (in the CheckEngine): a
+// leading run that many lists share (the implicit NOT patterns, kept once
+// for the whole check file), then a run of the list's own. Both runs must
+// outlive the list.
 class PatternList {
 public:
   PatternList() = default;
+  // The count patterns from first.
   PatternList(const CheckPattern *first, size_t count)
-      : first_(first), count_(count) {}
+      : ownFirst_(first), ownCount_(count) {}
+  // The patterns of shared (which must have no leading run itself), then
+  // the count patterns from first.
+  PatternList(const PatternList &shared, const CheckPattern *first,
+              size_t count)
+      : sharedFirst_(shared.ownFirst_), sharedCount_(shared.ownCount_),
+        ownFirst_(first), ownCount_(count) {}
 
-  const CheckPattern *begin() const { return first_; }
-  const CheckPattern *end() const { return first_ + count_; }
-  size_t size() const { return count_; }
-  bool empty() const { return count_ == 0; }
-  const CheckPattern &operator[](size_t index) const { return first_[index]; }
+  size_t size() const { return sharedCount_ + ownCount_; }
+  bool empty() const { return size() == 0; }
+  const CheckPattern &operator[](size_t index) const {
+    return index < sharedCount_ ? sharedFirst_[index]
+                                : ownFirst_[index - sharedCount_];
+  }
 
 private:
-  const CheckPattern *first_ = nullptr;
-  size_t count_ = 0;
+  const CheckPattern *sharedFirst_ = nullptr;
+  size_t sharedCount_ = 0;
+  const CheckPattern *ownFirst_ = nullptr;
+  size_t ownCount_ = 0;
 };
 
 // A positive directive (Plain, Next, Same, Label, Empty) or the EndOfFile
-// pseudo-directive. 64 bytes: the views are kept as pointer and 32-bit size.
+// pseudo-directive. 72 bytes: the views are kept as pointer and 32-bit size,
+// and the implicit patterns, the same before every directive, are one list
+// that all directives point at rather than copies in each.
 class CheckDirective {
 public:
+  // implicitPatterns is null or a list without leading run that outlives
+  // the directive; ownCount is the number of the directive's own NOT and
+  // DAG patterns, whose run is set by setOwnDagNotPatterns.
   CheckDirective(CheckPattern directivePattern, std::string_view prefix,
-                 PatternList dagNotPatterns)
+                 const PatternList *implicitPatterns, size_t ownCount)
       : pattern(std::move(directivePattern)), prefixData_(prefix.data()),
-        dagNotFirst_(dagNotPatterns.begin()),
-        prefixSize_(uint32_t(prefix.size())),
-        dagNotCount_(uint32_t(dagNotPatterns.size())) {}
+        implicit_(implicitPatterns), ownFirst_(nullptr),
+        prefixSize_(uint32_t(prefix.size())), ownCount_(uint32_t(ownCount)) {}
 
   CheckPattern pattern;
 
@@ -52,17 +68,22 @@ public:
   // end-of-file pseudo-directive, the end of the check text.
   SourcePos location() const { return pattern.location(); }
   // Implicit patterns first, then the NOT and DAG patterns in file order.
-  PatternList dagNotPatterns() const { return {dagNotFirst_, dagNotCount_}; }
-  void setDagNotPatterns(PatternList patterns) {
-    dagNotFirst_ = patterns.begin();
-    dagNotCount_ = uint32_t(patterns.size());
+  PatternList dagNotPatterns() const {
+    return implicit_ ? PatternList(*implicit_, ownFirst_, ownCount_)
+                     : PatternList(ownFirst_, ownCount_);
   }
+  // The number of NOT and DAG patterns written before the directive.
+  size_t ownDagNotCount() const { return ownCount_; }
+  // Points the directive at the run of its own NOT and DAG patterns (as
+  // many as ownDagNotCount).
+  void setOwnDagNotPatterns(const CheckPattern *first) { ownFirst_ = first; }
 
 private:
   const char *prefixData_;
-  const CheckPattern *dagNotFirst_;
+  const PatternList *implicit_;
+  const CheckPattern *ownFirst_;
   uint32_t prefixSize_;
-  uint32_t dagNotCount_;
+  uint32_t ownCount_;
 };
 
 } // namespace trovex

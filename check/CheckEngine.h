@@ -62,18 +62,26 @@ public:
                                         nullptr);
 
 private:
-  // Appends a directive whose NOT and DAG patterns are copies of dagNot.
+  // Appends a directive whose NOT and DAG patterns are the implicit ones,
+  // then copies of dagNot.
   void addDirective(CheckPattern pattern, std::string_view prefix,
                     const std::vector<CheckPattern> &dagNot);
-  // Points every directive's list at its run of dagNotPatterns_.
+  // Points every directive's list at its run of dagNotPatterns_, and the
+  // shared implicit list at implicitPatterns_.
   void linkDagNotPatterns();
 
   CheckOptions options_;
   // Declared before directives_ so that it is destroyed after them.
   std::unique_ptr<VariableTable> variables_;
   std::vector<CheckDirective> directives_;
-  // The NOT and DAG patterns of all directives, each directive's in one run.
+  // The NOT and DAG patterns written in the check file, each directive's in
+  // one run.
   std::vector<CheckPattern> dagNotPatterns_;
+  // The implicit NOT patterns, kept once: every directive's list starts
+  // with them through implicitList_, which directives point at (the engine
+  // never moves).
+  std::vector<CheckPattern> implicitPatterns_;
+  PatternList implicitList_;
   OutStream *diagnostics_ = nullptr;
 };
 

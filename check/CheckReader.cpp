@@ -36,16 +36,17 @@ void CheckEngine::addDirective(CheckPattern pattern, std::string_view prefix,
   dagNotPatterns_.insert(dagNotPatterns_.end(), dagNot.begin(), dagNot.end());
   // The list is pointed at its run of dagNotPatterns_ once reading ends.
   directives_.emplace_back(std::move(pattern), prefix,
-                           PatternList(nullptr, dagNot.size()));
+                           implicitPatterns_.empty() ? nullptr : &implicitList_,
+                           dagNot.size());
 }
 
 void CheckEngine::linkDagNotPatterns() {
+  implicitList_ = PatternList(implicitPatterns_.data(), implicitPatterns_.size());
   // The runs lie in dagNotPatterns_ in directive order.
   const CheckPattern *next = dagNotPatterns_.data();
   for (CheckDirective &directive : directives_) {
-    size_t count = directive.dagNotPatterns().size();
-    directive.setDagNotPatterns(PatternList(next, count));
-    next += count;
+    directive.setOwnDagNotPatterns(next);
+    next += directive.ownDagNotCount();
   }
 }
 
@@ -78,8 +79,9 @@ bool CheckEngine::readDirectives(SourceBuffers &sourceBuffers,
   variables_->makeLinePseudoVariable();
 
   // One buffer per implicit text, so that diagnostics show the option as it
-  // could have been typed with the caret inside the quotes.
-  std::vector<CheckPattern> implicitPatterns;
+  // could have been typed with the caret inside the quotes. The patterns are
+  // kept once, however many directives they stand before.
+  std::vector<CheckPattern> &implicitPatterns = implicitPatterns_;
   bool implicitFailed = false;
   for (std::string_view notText : options_.implicitCheckNot) {
     std::string optionText =
@@ -110,7 +112,7 @@ bool CheckEngine::readDirectives(SourceBuffers &sourceBuffers,
   adviseLargePages(directives_.data(),
                    directives_.capacity() * sizeof(CheckDirective));
 
-  std::vector<CheckPattern> pendingDagNot = implicitPatterns;
+  std::vector<CheckPattern> pendingDagNot;
   std::set<std::string_view> prefixesNotFound(options_.checkPrefixes.begin(),
                                               options_.checkPrefixes.end());
   const size_t initialPrefixCount = prefixesNotFound.size();
@@ -185,7 +187,7 @@ bool CheckEngine::readDirectives(SourceBuffers &sourceBuffers,
       continue;
     }
     addDirective(std::move(pattern), prefix, pendingDagNot);
-    pendingDagNot = implicitPatterns;
+    pendingDagNot.clear();
   }
 
   bool someUsed = prefixesNotFound.size() < initialPrefixCount;
@@ -194,7 +196,7 @@ bool CheckEngine::readDirectives(SourceBuffers &sourceBuffers,
        (options_.allowUnusedPrefixes || prefixesNotFound.empty())) ||
       (!options_.implicitCheckNot.empty() && options_.defaultCheckPrefixInUse);
   if (accepted) {
-    if (!pendingDagNot.empty()) {
+    if (!implicitPatterns.empty() || !pendingDagNot.empty()) {
       std::string_view eofPrefix = options_.checkPrefixes.empty()
                                        ? std::string_view()
                                        : options_.checkPrefixes.front();

@@ -28,6 +28,9 @@ struct NumericVariable {
   std::optional<NumberValue> value;
   std::optional<std::string_view> matchedText; // input text of the value
   std::optional<uint64_t> definitionLine;      // line of the defining directive
+  // Set while the variable sits in its table's list of local values to
+  // forget at the next clearing (VariableTable::setNumericValue).
+  bool pendingClear = false;
 };
 
 // A node of an expression tree. Nodes own their children; text is the

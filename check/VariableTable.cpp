@@ -96,8 +96,7 @@ ErrorValue VariableTable::defineNumeric(std::string_view definition,
   if (!value)
     return value.takeError();
   if (defined) {
-    defined->value = *value;
-    defined->matchedText.reset();
+    setNumericValue(*defined, *value, std::nullopt);
     enterNumericVariable(*defined);
   }
   return ErrorValue::success();
@@ -155,6 +154,25 @@ void VariableTable::clearLocalVariables() {
     entry.second->matchedText.reset();
     return true;
   });
+  // The map no longer holds a local name entered by the check file once the
+  // first clearing is over, so the values given since come from this list.
+  for (NumericVariable *variable : valuedLocals_) {
+    variable->value.reset();
+    variable->matchedText.reset();
+    variable->pendingClear = false;
+  }
+  valuedLocals_.clear();
+}
+
+void VariableTable::setNumericValue(NumericVariable &variable,
+                                    NumberValue value,
+                                    std::optional<std::string_view> matchedText) {
+  variable.value = value;
+  variable.matchedText = matchedText;
+  if (variable.pendingClear || isGlobalName(variable.name))
+    return;
+  variable.pendingClear = true;
+  valuedLocals_.push_back(&variable);
 }
 
 std::optional<std::string_view>

@@ -28,6 +28,7 @@ class SourceBuffers;
 class Substitution;
 struct NumericVariable;
 struct NumberFormat;
+struct NumberValue;
 
 class VariableTable {
 public:
@@ -48,7 +49,9 @@ public:
   // Creates @LINE (unsigned decimal, no value) and enters it by name.
   void makeLinePseudoVariable();
   // Forgets the values of every variable whose name does not begin with
-  // "$" and removes such numeric variables from the name map.
+  // "$" and removes such numeric variables from the name map. A local
+  // numeric variable given a value through setNumericValue since the last
+  // clearing is forgotten too, although its name may have left the map.
   void clearLocalVariables();
 
   // String variables.
@@ -63,6 +66,11 @@ public:
   NumericVariable *findNumericVariable(std::string_view name) const;
   // Enters variable under its name, replacing any entry of that name.
   void enterNumericVariable(NumericVariable &variable);
+  // Gives variable a value and the input text it was read from (none for a
+  // computed value). A local variable is remembered until the next
+  // clearing, which forgets it; every value a match gives goes through here.
+  void setNumericValue(NumericVariable &variable, NumberValue value,
+                       std::optional<std::string_view> matchedText);
   // Creates a variable without value owned by the table; not entered.
   NumericVariable &createNumericVariable(std::string_view name,
                                          const NumberFormat &format,
@@ -99,6 +107,10 @@ private:
   NameMap<bool> definedStringVars_;
   NameMap<NumericVariable *> numericVariables_;
   NumericVariable *lineVariable_ = nullptr;
+  // Local numeric variables given a value since the last clearing, each
+  // once (marked by pendingClear): a clearing costs what was set, not what
+  // exists, and reaches variables whose names have left the map.
+  std::vector<NumericVariable *> valuedLocals_;
   std::vector<std::unique_ptr<NumericVariable>> ownedNumericVariables_;
   std::vector<std::unique_ptr<Substitution>> ownedSubstitutions_;
   PatternArena patternArena_;

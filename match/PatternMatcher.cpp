@@ -102,10 +102,10 @@ MatchResult matchPattern(const CheckPattern &pattern, std::string_view text,
   std::string expression(pattern.regexText());
   if (!pattern.substitutions().empty()) {
     if (pattern.lineNumber()) {
-      if (NumericVariable *line = variables.lineVariable()) {
-        line->value = NumberValue::fromUnsigned(*pattern.lineNumber());
-        line->matchedText.reset();
-      }
+      if (NumericVariable *line = variables.lineVariable())
+        variables.setNumericValue(
+            *line, NumberValue::fromUnsigned(*pattern.lineNumber()),
+            std::nullopt);
     }
     size_t shift = 0;
     ErrorValue errors;
@@ -188,8 +188,7 @@ MatchResult matchPattern(const CheckPattern &pattern, std::string_view text,
       variable.matchedText.reset();
       continue;
     }
-    variable.value = *value;
-    variable.matchedText = captured;
+    variables.setNumericValue(variable, *value, captured);
   }
   return result;
 }

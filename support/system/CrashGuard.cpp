@@ -161,22 +161,8 @@ void infoSignalHandler(int) {
 // --- Registration ---------------------------------------------------------
 
 void installAlternateStack() {
-  stack_t current;
-  if (::sigaltstack(nullptr, &current) != 0)
-    return;
-  if (current.ss_flags & SS_ONSTACK)
-    return;
-  if (!(current.ss_flags & SS_DISABLE) && current.ss_size >= kAltStackSize)
-    return;
-  stack_t fresh{};
-  fresh.ss_sp = checkedMalloc(kAltStackSize);
-  fresh.ss_size = kAltStackSize;
-  fresh.ss_flags = 0;
-  if (::sigaltstack(&fresh, nullptr) != 0) {
-    std::free(fresh.ss_sp);
-    return;
-  }
-  alternateStack = fresh.ss_sp;
+  if (void *stack = installAlternateSignalStack())
+    alternateStack = stack;
 }
 
 void installHandler(int signal, bool information) {
@@ -305,6 +291,34 @@ void printStackDump(OutStream &stream) {
   stream << "Stack dump:\n";
   printNotes(noteHead, stream);
   stream.flush();
+}
+
+void *installAlternateSignalStack() {
+  stack_t current;
+  if (::sigaltstack(nullptr, &current) != 0)
+    return nullptr;
+  if (current.ss_flags & SS_ONSTACK)
+    return nullptr;
+  if (!(current.ss_flags & SS_DISABLE) && current.ss_size >= kAltStackSize)
+    return nullptr;
+  stack_t fresh{};
+  fresh.ss_sp = checkedMalloc(kAltStackSize);
+  fresh.ss_size = kAltStackSize;
+  fresh.ss_flags = 0;
+  if (::sigaltstack(&fresh, nullptr) != 0) {
+    std::free(fresh.ss_sp);
+    return nullptr;
+  }
+  return fresh.ss_sp;
+}
+
+void releaseAlternateSignalStack(void *stack) {
+  if (!stack)
+    return;
+  stack_t off{};
+  off.ss_flags = SS_DISABLE;
+  ::sigaltstack(&off, nullptr);
+  std::free(stack);
 }
 
 void setSymbolizationDisabled(bool disabled) {

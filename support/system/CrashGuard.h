@@ -85,6 +85,19 @@ void setInfoSignalFunction(void (*function)());
 // the thread has no notes. Flushes the stream.
 void printStackDump(OutStream &stream);
 
+// Gives the calling thread an alternate signal stack unless it has one large
+// enough already, so that the crash report can run when the thread's own
+// stack is exhausted. The guard does this for the thread that registers the
+// handlers; every other thread that may overflow its stack calls it first.
+// Returns the stack installed here, or null when none was (the thread kept
+// its own, or the system refused): pass it to releaseAlternateSignalStack
+// before the thread ends.
+void *installAlternateSignalStack();
+// Takes the calling thread off stack (a result of installAlternateSignalStack
+// on this thread) and frees it; null does nothing. Call it with signals
+// blocked, as a handler must not run on a stack being freed.
+void releaseAlternateSignalStack(void *stack);
+
 // Setters for the disable-symbolication and crash-diagnostics-dir options,
 // called by the option library.
 void setSymbolizationDisabled(bool disabled);

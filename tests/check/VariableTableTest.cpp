@@ -231,6 +231,64 @@ TEST_F(VariableTableTest, ClearsLocalVariables) {
   EXPECT_TRUE(variables_.isStringVariable("LOCAL"));
 }
 
+// A numeric variable given a value after a clearing (its name had left the
+// map) kept that value through every later clearing, so a capture leaked
+// into the following LABEL blocks.
+TEST_F(VariableTableTest, ClearingForgetsValuesSetSinceTheLastClearing) {
+  EXPECT_EQ(define({"#D=3", "#$G=4"}), "");
+  variables_.makeLinePseudoVariable();
+  NumericVariable *line = variables_.lineVariable();
+  NumericVariable *d = variables_.findNumericVariable("D");
+  NumericVariable *g = variables_.findNumericVariable("$G");
+  NumericVariable &n = variables_.createNumericVariable(
+      "N", NumberFormat{NumberKind::UnsignedDecimal, 0, false}, 2);
+  NumericVariable &h = variables_.createNumericVariable(
+      "$H", NumberFormat{NumberKind::UnsignedDecimal, 0, false}, 2);
+  variables_.enterNumericVariable(n);
+  variables_.enterNumericVariable(h);
+  auto values = [&] {
+    std::string out;
+    for (NumericVariable *variable : {line, d, g, &n, &h}) {
+      out += std::string(variable->name) + "=";
+      out += variable->value ? std::to_string(variable->value->bits) : "-";
+      out += variable->matchedText ? "'" + std::string(*variable->matchedText) + "' "
+                                   : " ";
+    }
+    return out;
+  };
+
+  // Before any clearing: every name is in the map and every value is set.
+  variables_.setNumericValue(*line, NumberValue::fromUnsigned(1), std::nullopt);
+  variables_.setNumericValue(n, NumberValue::fromUnsigned(5), "5");
+  variables_.setNumericValue(h, NumberValue::fromUnsigned(6), "6");
+  EXPECT_EQ(values(), "@LINE=1 D=3 $G=4 N=5'5' $H=6'6' ");
+  variables_.clearLocalVariables();
+  EXPECT_EQ(values(), "@LINE=- D=- $G=4 N=- $H=6'6' ");
+  EXPECT_EQ(numeric("N"), "absent");
+
+  // Captured twice between the first and the second clearing, after the
+  // names left the map.
+  variables_.setNumericValue(*line, NumberValue::fromUnsigned(7), std::nullopt);
+  variables_.setNumericValue(n, NumberValue::fromUnsigned(8), "8");
+  variables_.setNumericValue(n, NumberValue::fromUnsigned(9), "9");
+  variables_.setNumericValue(*d, NumberValue::fromUnsigned(10), "10");
+  variables_.setNumericValue(h, NumberValue::fromUnsigned(11), "11");
+  EXPECT_EQ(values(), "@LINE=7 D=10'10' $G=4 N=9'9' $H=11'11' ");
+  variables_.clearLocalVariables();
+  EXPECT_EQ(values(), "@LINE=- D=- $G=4 N=- $H=11'11' ");
+
+  // A clearing with nothing set in between changes nothing; a value given
+  // after it is forgotten again by the next one.
+  variables_.clearLocalVariables();
+  EXPECT_EQ(values(), "@LINE=- D=- $G=4 N=- $H=11'11' ");
+  variables_.setNumericValue(n, NumberValue::fromUnsigned(12), "12");
+  EXPECT_EQ(values(), "@LINE=- D=- $G=4 N=12'12' $H=11'11' ");
+  variables_.clearLocalVariables();
+  EXPECT_EQ(values(), "@LINE=- D=- $G=4 N=- $H=11'11' ");
+  EXPECT_EQ(numeric("$G"), "%u 4");
+  EXPECT_EQ(numeric("$H"), "%u 11");
+}
+
 TEST_F(VariableTableTest, StringValuesAndNames) {
   EXPECT_FALSE(variables_.isStringVariable("S"));
   variables_.recordStringVariable("S");

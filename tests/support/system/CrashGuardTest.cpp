@@ -8,6 +8,7 @@
 #include "support/system/CrashGuard.h"
 
 #include "support/output/OutStream.h"
+#include "support/system/StackThread.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <sys/resource.h>
@@ -134,6 +136,61 @@ TEST(CrashGuardTest, FaultsPrintTheReportAndDieFromTheSignal) {
     });
     EXPECT_TRUE(end.killedBy(c.signal)) << c.name << ": " << end.status;
     expectCrashReport(splitLines(end.errorText), 0);
+  }
+}
+
+// Recurses until the stack is exhausted.
+volatile int overflowStop = -1;
+__attribute__((noinline)) int overflowStack(int depth) {
+  volatile char frame[4096];
+  frame[0] = char(depth);
+  if (depth == overflowStop)
+    return 0;
+  return overflowStack(depth + 1) + frame[0];
+}
+
+// The check may run on a thread of its own: a crash there, an overflow of
+// that thread's stack, and a signal sent to the whole process give the same
+// report as on the main thread, with the notes of the thread that runs.
+TEST(CrashGuardTest, FaultsOnARunThreadPrintTheSameReport) {
+  struct Case {
+    const char *name;
+    int signal;
+    void (*crash)();
+  } cases[] = {
+      {"invalid memory access", SIGSEGV, touchInvalidMemory},
+      {"stack overflow", SIGSEGV, [] { (void)overflowStack(0); }},
+      {"abort", SIGABRT, [] { std::abort(); }},
+      // Sent to the process: the waiting thread must not take it.
+      {"SIGQUIT to the process", SIGQUIT, [] { ::kill(::getpid(), SIGQUIT); }},
+      {"SIGSEGV to the process", SIGSEGV, [] { ::kill(::getpid(), SIGSEGV); }},
+  };
+  // With handlers registered by a guard on the waiting thread first, the
+  // run thread's alternate stack is the one the thread runner installs.
+  for (bool guardOnCaller : {false, true}) {
+    for (const Case &c : cases) {
+      SCOPED_TRACE(std::string(c.name) +
+                   (guardOnCaller ? ", guard on the caller too" : ""));
+      ChildEnd end = runChild([&] {
+        std::optional<CrashGuard> callerGuard;
+        if (guardOnCaller)
+          callerGuard.emplace(4, kArguments, true);
+        StackRun run = runOnOwnStack(
+            size_t(1) << 20,
+            [](void *cookie) {
+              CrashGuard guard(4, kArguments, true);
+              static_cast<const Case *>(cookie)->crash();
+              // A signal sent to the process may arrive a little later.
+              ::sleep(5);
+              ::_exit(99);
+              return 0;
+            },
+            const_cast<Case *>(&c));
+        ::_exit(run.error ? 98 : 97);
+      });
+      EXPECT_TRUE(end.killedBy(c.signal)) << end.status;
+      expectCrashReport(splitLines(end.errorText), 0);
+    }
   }
 }
 

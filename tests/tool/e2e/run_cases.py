@@ -11,6 +11,9 @@ A case is a *.t file made of sections, each opened by a line "@@ KIND [ARGS]":
     @@ status N          the expected exit status (default 0); "abort" for SIGABRT
     @@ stdout            the exact expected standard output (default: empty)
     @@ stderr            the exact expected standard error (default: empty)
+    @@ skip-if-env NAME  skip the case when NAME is set in the environment
+                         (for instance ASAN_OPTIONS, for a case that the
+                         sanitizer runtime cannot run)
 
 Lines before the first section are a comment. A section's content is its lines
 joined with "\\n" plus a final "\\n"; an empty section is zero bytes. After the
@@ -70,7 +73,7 @@ def parse_case(path):
         elif current is not None:
             current["lines"].append(line)
     case = {"files": [], "stdin": b"", "env": {}, "status": "0",
-            "stdout": b"", "stderr": b"", "run": None}
+            "stdout": b"", "stderr": b"", "run": None, "skip_if_env": []}
     for s in sections:
         body = b"\n".join(s["lines"])
         if s["lines"] and "noeol" not in s["flags"]:
@@ -90,6 +93,8 @@ def parse_case(path):
             case["status"] = s["arg"]
         elif k in ("stdin", "stdout", "stderr"):
             case[k] = body
+        elif k == "skip-if-env":
+            case["skip_if_env"].append(s["arg"])
         else:
             raise ValueError(f"{path}: unknown section @@ {k}")
     if case["run"] is None:
@@ -104,7 +109,10 @@ def visible(data):
 
 
 def run_case(path, binary):
+    """The list of problems, or None when the case is skipped."""
     case = parse_case(path)
+    if any(os.environ.get(name) for name in case["skip_if_env"]):
+        return None
     with tempfile.TemporaryDirectory() as scratch:
         bindir = os.path.join(scratch, ".bin")
         os.mkdir(bindir)
@@ -147,14 +155,19 @@ def main():
         else:
             cases.append(p)
     failed = 0
+    skipped = 0
     for c in cases:
         problems = run_case(c, args.bin)
-        if problems:
+        if problems is None:
+            skipped += 1
+            print(f"SKIP {c}")
+        elif problems:
             failed += 1
             print(f"FAIL {c}")
             for pr in problems:
                 print("  " + pr.replace("\n", "\n  "))
-    print(f"{len(cases) - failed} passed, {failed} failed")
+    print(f"{len(cases) - failed - skipped} passed, {failed} failed"
+          + (f", {skipped} skipped" if skipped else ""))
     return 1 if failed else 0
 
 
