@@ -474,7 +474,9 @@ int fuzzWholeRun(const uint8_t *data, size_t size) {
   buffers.addBuffer(viewText(normalizedInput, "input.txt"));
 
   MatchDiagList records;
-  bool verified = verifyInput(engine, buffers, normalizedInput, &records);
+  const Verdict verdict =
+      verifyInput(engine, buffers, normalizedInput, &records);
+  const bool verified = verdict == Verdict::Pass;
   diagnostics.flush();
   for (const MatchDiag &record : records)
     if (verified && isFailureKind(record.kind))

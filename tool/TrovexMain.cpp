@@ -208,9 +208,14 @@ int runTrovex(int argc, char **argv) {
     records.reserve(patterns);
     adviseLargePages(records.data(), records.capacity() * sizeof(MatchDiag));
   }
-  bool verified =
+  const Verdict verdict =
       verifyInput(engine, sourceBuffers, inputText,
                   dump.mode != DumpMode::Never ? &records : nullptr);
+  // A search that could not be carried out leaves the outcome unknown: its
+  // error is shown, and a dump of a partial verification would mislead.
+  if (verdict == Verdict::NoVerdict)
+    return kStatusCannotRun;
+  const bool verified = verdict == Verdict::Pass;
   int status = verified ? kStatusOk : kStatusFailed;
 
   if (dump.mode == DumpMode::Always ||
