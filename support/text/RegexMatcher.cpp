@@ -401,19 +401,21 @@ RegexMatcher::searchWindow(std::string_view text, size_t begin, size_t end,
   const int eflags = REG_STARTEND | (endIsLineBreak ? REG_NOTEOL : 0);
   const regoff_t from = regoff_t(begin - shift);
   const regoff_t to = regoff_t(end - shift);
-  auto run = [&](size_t count) {
-    slots[0].rm_so = from;
+  auto run = [&](size_t count, regoff_t start) {
+    slots[0].rm_so = start;
     slots[0].rm_eo = to;
     return regexec(&compiled_->regex, base, count, slots, eflags);
   };
   // The engine places groups with a log of one entry per byte searched;
   // when memory for that log runs out it can answer "no match" although
-  // there is one. It is therefore asked first whether there is a match at
-  // all, which needs no log (nor group places), and a "no match" from the
-  // second search is taken for the failure it is.
-  int result = run(engineSlots > 1 ? 0 : engineSlots);
+  // there is one. It is therefore asked first for the whole match only,
+  // which needs no log, and then for the groups from the match's start
+  // (the same match: it is the leftmost, and the bytes before it stay
+  // visible), so that the log covers little more than the match. A "no
+  // match" from that second search is taken for the failure it is.
+  int result = run(std::min<size_t>(engineSlots, 1), from);
   if (result == 0 && engineSlots > 1) {
-    result = run(engineSlots);
+    result = run(engineSlots, slots[0].rm_so);
     if (result == REG_NOMATCH)
       result = REG_ESPACE;
   }
