@@ -148,6 +148,8 @@ bool PatternParser::addRegexChunk(std::string_view piece, SourcePos position) {
   auto known = validPieces.find(std::string(piece));
   if (known == validPieces.end()) {
     RegexMatcher matcher(piece, NoRegexFlags);
+    if (matcher.ranOutOfMemory())
+      outOfMemory("Regular expression engine ran out of memory");
     std::string errorText;
     if (!matcher.isCompiled(errorText)) {
       report(position, "invalid regex: " + errorText);

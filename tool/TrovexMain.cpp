@@ -143,6 +143,8 @@ int runTrovex(int argc, char **argv) {
   std::unique_ptr<RegexMatcher> prefixRegex =
       buildPrefixRegex(engine.options());
   std::string regexError;
+  if (prefixRegex->ranOutOfMemory())
+    outOfMemory("Regular expression engine ran out of memory");
   if (!prefixRegex->isCompiled(regexError)) {
     errors << "Unable to combine check-prefix strings into a prefix regular "
               "expression! This is likely a bug in Trovex's verification of "

@@ -33,14 +33,15 @@ public:
   // Why a search failed.
   enum Reason : uint8_t {
     None,
-    NotCompiled,  // the expression did not compile (engineCode says why)
-    EngineError,  // the engine failed while searching (engineCode says why)
+    NotCompiled,  // the expression did not compile
+    EngineError,  // the engine failed while searching
     LineTooLong,  // a line of the range is beyond the offsets' reach
     TextTooLarge, // the range is beyond that reach and matches may span lines
   };
 
   static RegexOutcome match() { return RegexOutcome(Match, None, 0, 0); }
   static RegexOutcome noMatch() { return RegexOutcome(NoMatch, None, 0, 0); }
+  // A NotCompiled or EngineError failure with the engine's error code.
   static RegexOutcome engineFailure(Reason reason, int engineCode) {
     return RegexOutcome(Failure, reason, engineCode, 0);
   }
@@ -138,7 +139,9 @@ public:
   void setOffsetLimit(uint64_t limit);
 
 private:
-  // One engine call over text[begin, end); see searchWithin.
+  // Searches text[begin, end) with the engine, placing groups only once a
+  // match is known; endIsLineBreak marks a window that ends inside the
+  // range, just after a line feed. See searchWithin.
   RegexOutcome searchWindow(std::string_view text, size_t begin, size_t end,
                             bool endIsLineBreak,
                             std::vector<std::string_view> *groups) const;
