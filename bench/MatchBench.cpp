@@ -68,7 +68,8 @@ void runVerify(benchmark::State &state, const char *form, bool ignoreCase) {
   MatchDiagList records;
   for (auto _ : state) {
     records.clear();
-    bool passed = verifyInput(engine, buffers, input, &records);
+    bool passed =
+        verifyInput(engine, buffers, input, &records) == Verdict::Pass;
     if (!passed)
       state.SkipWithError("verification failed");
     benchmark::DoNotOptimize(passed);

@@ -148,6 +148,8 @@ bool PatternParser::addRegexChunk(std::string_view piece, SourcePos position) {
   auto known = validPieces.find(std::string(piece));
   if (known == validPieces.end()) {
     RegexMatcher matcher(piece, NoRegexFlags);
+    if (matcher.ranOutOfMemory())
+      outOfMemory("Regular expression engine ran out of memory");
     std::string errorText;
     if (!matcher.isCompiled(errorText)) {
       report(position, "invalid regex: " + errorText);
@@ -351,6 +353,44 @@ bool PatternParser::parsePieces(std::string_view text) {
   return false;
 }
 
+// True when a pattern's whole expression, whose pieces were each found
+// valid, compiles too. The pieces' sizes add up, and each block or
+// definition adds a group, so the whole may exceed the matcher's size
+// limits; and group numbers shift, so a back-reference may come to name a
+// group that is still open. Either would make the pattern fail to compile
+// when it is matched, so it is refused here with a located error. Only an
+// expression with a back-reference is compiled (the size check is a linear
+// scan), so most patterns cost nothing more. Otherwise reports at position
+// and returns false.
+template <typename Report>
+bool isAssembledExpressionValid(const std::string &expression,
+                                const CheckOptions &options,
+                                SourcePos position, Report &report) {
+  std::string errorText;
+  if (isRegexTooBig(expression, &errorText)) {
+    report(position, "invalid regex: " + errorText);
+    return false;
+  }
+  bool hasBackReference = false;
+  for (size_t i = 0; i + 1 < expression.size() && !hasBackReference; ++i) {
+    if (expression[i] == '\\') {
+      hasBackReference = expression[i + 1] >= '1' && expression[i + 1] <= '9';
+      ++i;
+    }
+  }
+  if (!hasBackReference)
+    return true;
+  RegexMatcher whole(expression, NewlineSensitive |
+                                     (options.ignoreCase ? CaseInsensitive
+                                                         : NoRegexFlags));
+  if (whole.ranOutOfMemory())
+    outOfMemory("Regular expression engine ran out of memory");
+  if (whole.isCompiled(errorText))
+    return true;
+  report(position, "invalid regex: " + errorText);
+  return false;
+}
+
 } // namespace
 
 CheckPattern::CheckPattern(DirectiveType patternType,
@@ -440,6 +480,9 @@ bool CheckPattern::parsePatternText(std::string_view patternText,
   bool failed = parser.parsePieces(patternText);
   if (!failed && anchored)
     builder.regexText += strict ? "$" : " *$";
+  if (!failed && !isAssembledExpressionValid(builder.regexText, options,
+                                             patternText.data(), report))
+    failed = true;
   builder.storeExpression();
   return failed;
 }

@@ -18,6 +18,10 @@ namespace trovex {
 
 namespace {
 
+// The most prefixes one alternation can hold: the regular-expression
+// matcher takes one empty-width step per "|" and allows 5000 of them.
+constexpr size_t kMaxPrefixes = 5001;
+
 constexpr std::string_view kDefaultCheckPrefix = "CHECK";
 constexpr std::string_view kDefaultCommentPrefixes[] = {"COM", "RUN"};
 
@@ -199,6 +203,24 @@ bool validatePrefixes(const CheckOptions &options, OutStream *errors) {
     return false;
   if (validateList(options.commentPrefixes, "comment", uniquePrefixes, stream))
     return false;
+  // All prefixes are searched for with one alternation, which the engine
+  // cannot take beyond its size limits (and whose cost grows with the
+  // square of the number of prefixes long before).
+  CheckOptions completed = options;
+  const std::string expression = completePrefixesAndJoin(completed);
+  if (isRegexTooBig(expression)) {
+    const size_t count =
+        completed.checkPrefixes.size() + completed.commentPrefixes.size();
+    if (count > kMaxPrefixes)
+      stream << "error: too many check and comment prefixes: " << count
+             << " given (with the defaults), at most " << kMaxPrefixes
+             << " can be searched for\n";
+    else
+      stream << "error: check and comment prefixes too long: "
+             << expression.size() - (count - 1)
+             << " bytes in all, more than can be searched for\n";
+    return false;
+  }
   return true;
 }
 
@@ -235,7 +257,13 @@ findFirstDirective(std::string_view &text, const RegexMatcher &prefixRegex,
                    const std::vector<std::string_view> &commentPrefixes) {
   std::vector<std::string_view> groups;
   while (true) {
-    if (!prefixRegex.match(text, &groups) || groups.empty())
+    RegexOutcome outcome = prefixRegex.search(text, &groups);
+    if (outcome.isFailure()) {
+      FoundDirective failed;
+      failed.failure = outcome;
+      return failed;
+    }
+    if (!outcome.isMatch() || groups.empty())
       return FoundDirective{};
     std::string_view prefix = groups[0];
     size_t offset = size_t(prefix.data() - text.data());

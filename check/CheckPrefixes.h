@@ -8,6 +8,7 @@
 
 #include "check/CheckOptions.h"
 #include "check/DirectiveType.h"
+#include "support/text/RegexMatcher.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,7 +19,6 @@
 namespace trovex {
 
 class OutStream;
-class RegexMatcher;
 
 // True when every user prefix is valid. On failure writes one
 // "error: supplied ..." line to errors (standard error when null).
@@ -39,12 +39,15 @@ struct FoundDirective {
   DirectiveType type;
   // The text after the directive's suffix; empty when nothing follows.
   std::string_view afterSuffix;
+  // A failure when the search could not be carried out (prefix is then
+  // empty, and the rest of the text was not searched); otherwise no match.
+  RegexOutcome failure = RegexOutcome::noMatch();
 };
 
 // Searches text for the next directive. text moves forward to the prefix
-// found (or past the last skipped occurrence when none is left) and
-// lineNumber grows by the line feeds passed. commentPrefixes decides which
-// prefixes are comment prefixes.
+// found (or past the last skipped occurrence when none is left, or to where
+// the search failed) and lineNumber grows by the line feeds passed.
+// commentPrefixes decides which prefixes are comment prefixes.
 FoundDirective findFirstDirective(std::string_view &text,
                                   const RegexMatcher &prefixRegex,
                                   uint64_t &lineNumber,

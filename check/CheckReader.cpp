@@ -25,6 +25,23 @@ namespace {
 // Length of "-implicit-check-not='", after which the pattern text starts.
 constexpr size_t kImplicitTextOffset = 21;
 
+// An error at the line of position, given by file name and line number
+// only: the line itself may be gigabytes long, too long to show.
+void reportUnsearchable(const SourceBuffers &sourceBuffers,
+                        SourcePos position, std::string_view message,
+                        OutStream &errors) {
+  DiagMessage diagnostic;
+  diagnostic.kind = DiagSeverity::Error;
+  diagnostic.message = std::string(message);
+  diagnostic.position = position;
+  if (unsigned id = sourceBuffers.findBuffer(position)) {
+    diagnostic.fileName = std::string(sourceBuffers.bufferAt(id).name());
+    diagnostic.line =
+        decltype(diagnostic.line)(sourceBuffers.lineNumber(id, position));
+  }
+  SourceBuffers::render(diagnostic, errors);
+}
+
 } // namespace
 
 void CheckEngine::addDirective(CheckPattern pattern, std::string_view prefix,
@@ -125,6 +142,18 @@ bool CheckEngine::readDirectives(SourceBuffers &sourceBuffers,
     FoundDirective found = findFirstDirective(remaining, prefixRegex,
                                               lineNumber,
                                               options_.commentPrefixes);
+    if (found.failure.isFailure()) {
+      // Directives may stand in the part not searched: reading cannot go
+      // on as if there were none.
+      if (found.failure.isOutOfMemory())
+        outOfMemory("Regular expression engine ran out of memory");
+      reportUnsearchable(sourceBuffers,
+                         remaining.data() + found.failure.offset(),
+                         "unable to search for directives: " +
+                             found.failure.failureText(),
+                         errors);
+      return true;
+    }
     if (found.prefix.empty())
       break;
     std::string_view prefix = found.prefix;

@@ -233,11 +233,15 @@ int fuzzPattern(const uint8_t *data, size_t size) {
   if (!failed) {
     (void)pattern.debugDump();
     if (pattern.fixedString().empty()) {
-      // The assembled expression must be one the engine accepts.
-      RegexMatcher matcher(pattern.regexText(), pattern.ignoreCase()
-                                                    ? CaseInsensitive
-                                                    : NoRegexFlags);
-      (void)matcher.isCompiled();
+      // The assembled expression must be one the engine accepts, compiled
+      // as matching compiles it: a pattern that cannot compile is refused
+      // when it is read.
+      RegexMatcher matcher(pattern.regexText(),
+                           NewlineSensitive | (pattern.ignoreCase()
+                                                   ? CaseInsensitive
+                                                   : NoRegexFlags));
+      if (!matcher.isCompiled() && !matcher.ranOutOfMemory())
+        invariantBroken("a pattern was read that does not compile");
     }
   }
   return 0;
@@ -474,7 +478,9 @@ int fuzzWholeRun(const uint8_t *data, size_t size) {
   buffers.addBuffer(viewText(normalizedInput, "input.txt"));
 
   MatchDiagList records;
-  bool verified = verifyInput(engine, buffers, normalizedInput, &records);
+  const Verdict verdict =
+      verifyInput(engine, buffers, normalizedInput, &records);
+  const bool verified = verdict == Verdict::Pass;
   diagnostics.flush();
   for (const MatchDiag &record : records)
     if (verified && isFailureKind(record.kind))

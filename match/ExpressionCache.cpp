@@ -46,13 +46,13 @@ ExpressionCache &ExpressionCache::shared() {
   return cache;
 }
 
-bool searchExpression(const CompiledExpression &compiled,
-                      std::string_view text,
-                      std::vector<std::string_view> *groups) {
+RegexOutcome searchExpression(const CompiledExpression &compiled,
+                              std::string_view text,
+                              std::vector<std::string_view> *groups) {
   const RegexHint &hint = compiled.hint;
   if (hint.literal.empty() || !hint.singleLine ||
       !(compiled.flags & NewlineSensitive) || !compiled.matcher.isCompiled())
-    return compiled.matcher.match(text, groups);
+    return compiled.matcher.search(text, groups);
   const bool ignoreCase = (compiled.flags & CaseInsensitive) != 0;
   const char *base = text.data();
   const size_t size = text.size();
@@ -61,7 +61,7 @@ bool searchExpression(const CompiledExpression &compiled,
     const size_t found = findFixedString(text.substr(from), hint.literal,
                                          ignoreCase);
     if (found == std::string_view::npos)
-      return false;
+      return RegexOutcome::noMatch();
     const size_t at = from + found;
     const void *before = memrchr(base + from, '\n', at - from);
     const size_t lineStart =
@@ -69,14 +69,15 @@ bool searchExpression(const CompiledExpression &compiled,
     const void *after = std::memchr(base + at, '\n', size - at);
     const size_t lineEnd =
         after ? size_t(static_cast<const char *>(after) - base) : size;
-    // Most candidate lines do not match: the engine is first asked without
-    // groups, which spares it the work of placing them, and asked again
-    // for the groups only on the line that matches.
-    if (compiled.matcher.matchWithin(text, lineStart, lineEnd, nullptr))
-      return compiled.matcher.matchWithin(text, lineStart, lineEnd, groups);
+    // Most candidate lines do not match; the matcher asks the engine for
+    // the groups only once it knows that the line does.
+    RegexOutcome outcome =
+        compiled.matcher.searchWithin(text, lineStart, lineEnd, groups);
+    if (outcome.kind() != RegexOutcome::NoMatch)
+      return outcome;
     from = lineEnd + 1;
   }
-  return false;
+  return RegexOutcome::noMatch();
 }
 
 } // namespace trovex

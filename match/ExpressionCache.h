@@ -49,11 +49,12 @@ private:
 };
 
 // Finds the first (leftmost) match of compiled in text, with group slices
-// as RegexMatcher::match gives them. When the hint allows it, only lines
+// as RegexMatcher::search gives them. When the hint allows it, only lines
 // holding the literal are handed to the engine; the result is the same as
-// matching the whole text.
-bool searchExpression(const CompiledExpression &compiled,
-                      std::string_view text,
-                      std::vector<std::string_view> *groups);
+// searching the whole text. A failure of the engine (or a text beyond its
+// reach) comes back as a failure, never as no match.
+RegexOutcome searchExpression(const CompiledExpression &compiled,
+                              std::string_view text,
+                              std::vector<std::string_view> *groups);
 
 } // namespace trovex

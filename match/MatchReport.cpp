@@ -65,6 +65,14 @@ bool consumeReported(ErrorValue error) {
   return failed;
 }
 
+bool reportNoVerdict(MatchResult &result, OutStream &diagnostics) {
+  if (!result.noVerdict)
+    return false;
+  for (auto &error : takeApart(std::move(result.error)))
+    emitError(*error, diagnostics);
+  return true;
+}
+
 SourceSpan addRecord(MatchKind kind, const SourceBuffers &sourceBuffers,
                      SourcePos location, const DirectiveType &type,
                      std::string_view slice, uint64_t offset, uint64_t length,

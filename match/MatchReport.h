@@ -61,4 +61,9 @@ SourceSpan addRecord(MatchKind kind, const SourceBuffers &sourceBuffers,
 // true when error held one, i.e. when the attempt failed.
 bool consumeReported(ErrorValue error);
 
+// When result is a search that could not be carried out (noVerdict), prints
+// its diagnostic and returns true: the caller then stops verifying, as the
+// run can give no verdict. Otherwise returns false and leaves result alone.
+bool reportNoVerdict(MatchResult &result, OutStream &diagnostics);
+
 } // namespace trovex

@@ -21,10 +21,20 @@ struct MatchRange {
 // A match without error is a success; no match with a NoMatchError means
 // the pattern does not occur; no match with DiagnosticErrors means a
 // substitution failed; a match with an error means a captured number could
-// not be read.
+// not be read. With noVerdict set there is no match and the error is the
+// located diagnostic of a search that could not be carried out (the
+// expression did not compile once its values were inserted, the engine
+// failed, or the text is beyond the engine's reach): whether the pattern
+// occurs is unknown, so the run can give no verdict.
 struct MatchResult {
   std::optional<MatchRange> match;
   ErrorValue error;
+  bool noVerdict = false;
 };
+
+// The outcome of a verification, or of a step of one: every directive held,
+// one failed, or a search could not be carried out (already reported), so
+// that the run can tell neither.
+enum class Verdict { Pass, Fail, NoVerdict };
 
 } // namespace trovex

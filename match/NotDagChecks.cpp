@@ -31,21 +31,24 @@ std::string_view after(std::string_view slice, size_t offset) {
 
 } // namespace
 
-bool verifyNotPatterns(const CheckDirective &directive,
-                       const SourceBuffers &sourceBuffers,
-                       OutStream &diagnostics, std::string_view slice,
-                       const PendingNotList &pendingNots,
-                       const CheckOptions &options, MatchDiagList *records) {
+Verdict verifyNotPatterns(const CheckDirective &directive,
+                          const SourceBuffers &sourceBuffers,
+                          OutStream &diagnostics, std::string_view slice,
+                          const PendingNotList &pendingNots,
+                          const CheckOptions &options,
+                          MatchDiagList *records) {
   bool anyFound = false;
   for (const CheckPattern *pattern : pendingNots) {
     MatchResult result = matchPattern(*pattern, slice, sourceBuffers);
+    if (reportNoVerdict(result, diagnostics))
+      return Verdict::NoVerdict;
     if (consumeReported(reportResult(false, sourceBuffers, diagnostics,
                                      directive.prefix(), pattern->location(),
                                      *pattern, 1, slice, std::move(result),
                                      options, records)))
       anyFound = true;
   }
-  return anyFound;
+  return anyFound ? Verdict::Fail : Verdict::Pass;
 }
 
 size_t matchDagNotPatterns(const CheckDirective &directive,
@@ -75,6 +78,8 @@ size_t matchDagNotPatterns(const CheckDirective &directive,
     while (true) {
       std::string_view searched = after(slice, searchPosition);
       MatchResult result = matchPattern(pattern, searched, sourceBuffers);
+      if (reportNoVerdict(result, diagnostics))
+        return kNoVerdict;
       const std::optional<MatchRange> match = result.match;
       if (!match || result.error || options.veryVerbose) {
         if (consumeReported(reportResult(true, sourceBuffers, diagnostics,
@@ -143,9 +148,11 @@ size_t matchDagNotPatterns(const CheckDirective &directive,
           after(slice, groupStart)
               .substr(0, ranges.front().start -
                              std::min(groupStart, ranges.front().start));
-      if (verifyNotPatterns(directive, sourceBuffers, diagnostics, guarded,
-                            pendingNots, options, records))
-        return kNoPosition;
+      const Verdict nots =
+          verifyNotPatterns(directive, sourceBuffers, diagnostics, guarded,
+                            pendingNots, options, records);
+      if (nots != Verdict::Pass)
+        return nots == Verdict::Fail ? kNoPosition : kNoVerdict;
       pendingNots.clear();
     }
     groupStart = ranges.back().end;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "match/MatchDiag.h"
+#include "match/MatchResult.h"
 
 #include <cstddef>
 #include <string_view>
@@ -26,8 +27,9 @@ using PendingNotList = std::vector<const CheckPattern *>;
 // Matches the directive's DAG groups in slice and checks the NOT patterns
 // that stand before each group. Returns the end offset of the last group
 // (0 without DAG patterns), or kNoPosition when a DAG pattern is not found,
-// a pattern error occurs or a NOT pattern between groups matches. On return
-// pendingNots holds the NOT patterns after the last group.
+// a pattern error occurs or a NOT pattern between groups matches, or
+// kNoVerdict when a search could not be carried out (all reported). On
+// return pendingNots holds the NOT patterns after the last group.
 size_t matchDagNotPatterns(const CheckDirective &directive,
                            const SourceBuffers &sourceBuffers,
                            OutStream &diagnostics, std::string_view slice,
@@ -36,8 +38,10 @@ size_t matchDagNotPatterns(const CheckDirective &directive,
                            MatchDiagList *records);
 
 // Matches every pending NOT pattern against slice and reports each attempt.
-// Returns true when at least one was found or had a pattern error.
-bool verifyNotPatterns(const CheckDirective &directive,
+// Returns Fail when at least one was found or had a pattern error, and
+// NoVerdict as soon as a search could not be carried out (reported; the
+// patterns after it are not tried).
+Verdict verifyNotPatterns(const CheckDirective &directive,
                        const SourceBuffers &sourceBuffers,
                        OutStream &diagnostics, std::string_view slice,
                        const PendingNotList &pendingNots,

@@ -78,6 +78,29 @@ std::string escaped(std::string_view text) {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
+// The result of a search that could not be carried out: the run can give
+// no verdict, except when memory ran out, which ends the program.
+MatchResult searchFailed(const CheckPattern &pattern,
+                         const RegexOutcome &outcome,
+                         const SourceBuffers &sourceBuffers) {
+  if (outcome.isOutOfMemory())
+    outOfMemory("Regular expression engine ran out of memory");
+  std::string message;
+  if (outcome.reason() == RegexOutcome::NotCompiled)
+    message = pattern.substitutions().empty()
+                  ? "invalid regex: "
+                  : "invalid regex once variables are substituted: ";
+  else
+    message = "unable to search input: ";
+  message += outcome.failureText();
+  SourcePos at = pattern.location();
+  MatchResult result;
+  result.error =
+      makeDiagnosticError(sourceBuffers, at, message, SourceSpan{at, at});
+  result.noVerdict = true;
+  return result;
+}
+
 } // namespace
 
 MatchResult matchPattern(const CheckPattern &pattern, std::string_view text,
@@ -146,7 +169,10 @@ MatchResult matchPattern(const CheckPattern &pattern, std::string_view text,
     // flags, so the match found is the one a fresh compilation would find.
     const CompiledExpression &compiled =
         ExpressionCache::shared().lookup(expression, flags);
-    if (!searchExpression(compiled, text, &groups)) {
+    RegexOutcome outcome = searchExpression(compiled, text, &groups);
+    if (outcome.isFailure())
+      return searchFailed(pattern, outcome, sourceBuffers);
+    if (!outcome.isMatch()) {
       result.error = makeError<NoMatchError>();
       return result;
     }

@@ -23,7 +23,10 @@ class SourceBuffers;
 // Evaluates substitutions first, sets @LINE for patterns that have any, and
 // after a match stores the captured string and numeric values in the
 // pattern's VariableTable. Substitution failures come back as located
-// DiagnosticErrors, all of them joined in substitution order.
+// DiagnosticErrors, all of them joined in substitution order. A search that
+// cannot be carried out comes back with noVerdict set and a located error
+// at the pattern; when the engine runs out of memory the program ends
+// through outOfMemory.
 MatchResult matchPattern(const CheckPattern &pattern, std::string_view text,
                          const SourceBuffers &sourceBuffers);
 

@@ -130,8 +130,8 @@ size_t matchDirective(const CheckDirective &directive,
   if (!labelScanMode) {
     dagEnd = matchDagNotPatterns(directive, sourceBuffers, diagnostics, slice,
                                  pendingNots, options, records);
-    if (dagEnd == kNoPosition)
-      return kNoPosition;
+    if (dagEnd == kNoPosition || dagEnd == kNoVerdict)
+      return dagEnd;
   }
 
   size_t matchEnd = dagEnd;
@@ -140,6 +140,8 @@ size_t matchDirective(const CheckDirective &directive,
   for (int attempt = 1; attempt <= count; ++attempt) {
     std::string_view searched = after(slice, matchEnd);
     MatchResult result = matchPattern(pattern, searched, sourceBuffers);
+    if (reportNoVerdict(result, diagnostics))
+      return kNoVerdict;
     const std::optional<MatchRange> match = result.match;
     if (consumeReported(reportResult(true, sourceBuffers, diagnostics,
                                      directive.prefix(), directive.location(),
@@ -162,15 +164,18 @@ size_t matchDirective(const CheckDirective &directive,
                     matchLength, options, records);
     return kNoPosition;
   }
-  if (!pendingNots.empty() &&
-      verifyNotPatterns(directive, sourceBuffers, diagnostics, skipped,
-                        pendingNots, options, records))
-    return kNoPosition;
+  if (!pendingNots.empty()) {
+    const Verdict nots = verifyNotPatterns(directive, sourceBuffers,
+                                           diagnostics, skipped, pendingNots,
+                                           options, records);
+    if (nots != Verdict::Pass)
+      return nots == Verdict::Fail ? kNoPosition : kNoVerdict;
+  }
   return firstPosition;
 }
 
-bool verifyInput(CheckEngine &engine, const SourceBuffers &sourceBuffers,
-                 std::string_view input, MatchDiagList *records) {
+Verdict verifyInput(CheckEngine &engine, const SourceBuffers &sourceBuffers,
+                    std::string_view input, MatchDiagList *records) {
   const std::vector<CheckDirective> &directives = engine.directives();
   const CheckOptions &options = engine.options();
   OutStream &diagnostics = engine.diagnosticStream();
@@ -193,7 +198,9 @@ bool verifyInput(CheckEngine &engine, const SourceBuffers &sourceBuffers,
           matchDirective(directives[scanIndex], sourceBuffers, diagnostics,
                          rest, true, matchLength, options, records);
       if (position == kNoPosition)
-        return false;
+        return Verdict::Fail;
+      if (position == kNoVerdict)
+        return Verdict::NoVerdict;
       const size_t cut = std::min(position + matchLength, rest.size());
       region = rest.substr(0, cut);
       rest = rest.substr(cut);
@@ -208,6 +215,8 @@ bool verifyInput(CheckEngine &engine, const SourceBuffers &sourceBuffers,
       size_t position =
           matchDirective(directives[matchIndex], sourceBuffers, diagnostics,
                          region, false, matchLength, options, records);
+      if (position == kNoVerdict)
+        return Verdict::NoVerdict;
       if (position == kNoPosition) {
         failed = true;
         matchIndex = scanIndex;
@@ -218,7 +227,7 @@ bool verifyInput(CheckEngine &engine, const SourceBuffers &sourceBuffers,
     }
 
     if (scanIndex == n)
-      return !failed;
+      return failed ? Verdict::Fail : Verdict::Pass;
   }
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "match/MatchDiag.h"
+#include "match/MatchResult.h"
 
 #include <cstddef>
 #include <string_view>
@@ -23,19 +24,24 @@ class SourceBuffers;
 
 // The value of a position that could not be placed.
 inline constexpr size_t kNoPosition = static_cast<size_t>(-1);
+// The value of a position when a search could not be carried out (already
+// reported): verification stops, as the run can give no verdict.
+inline constexpr size_t kNoVerdict = static_cast<size_t>(-2);
 
 // Verifies input (a view into a text registered with sourceBuffers) with
 // the engine's directives and options. Diagnostics go to the engine's
 // diagnostic stream; records, when given, receive one MatchDiag per
-// reported fact. Returns true when no directive failed.
-bool verifyInput(CheckEngine &engine, const SourceBuffers &sourceBuffers,
-                 std::string_view input, MatchDiagList *records);
+// reported fact. Returns Pass when no directive failed, Fail when one did,
+// and NoVerdict, at once, when a search could not be carried out.
+Verdict verifyInput(CheckEngine &engine, const SourceBuffers &sourceBuffers,
+                    std::string_view input, MatchDiagList *records);
 
 // Matches one directive in slice: its NOT and DAG patterns first (unless
 // labelScanMode), then its pattern COUNT times, then the line rules and the
 // NOT patterns left after the last DAG group. Returns the offset of the
 // first match, with matchLength set to the length up to the end of the last
-// COUNT match, or kNoPosition when the directive fails (already reported).
+// COUNT match, kNoPosition when the directive fails (already reported), or
+// kNoVerdict when a search could not be carried out (already reported).
 size_t matchDirective(const CheckDirective &directive,
                       const SourceBuffers &sourceBuffers,
                       OutStream &diagnostics, std::string_view slice,

@@ -143,6 +143,8 @@ int runTrovex(int argc, char **argv) {
   std::unique_ptr<RegexMatcher> prefixRegex =
       buildPrefixRegex(engine.options());
   std::string regexError;
+  if (prefixRegex->ranOutOfMemory())
+    outOfMemory("Regular expression engine ran out of memory");
   if (!prefixRegex->isCompiled(regexError)) {
     errors << "Unable to combine check-prefix strings into a prefix regular "
               "expression! This is likely a bug in Trovex's verification of "
@@ -208,9 +210,14 @@ int runTrovex(int argc, char **argv) {
     records.reserve(patterns);
     adviseLargePages(records.data(), records.capacity() * sizeof(MatchDiag));
   }
-  bool verified =
+  const Verdict verdict =
       verifyInput(engine, sourceBuffers, inputText,
                   dump.mode != DumpMode::Never ? &records : nullptr);
+  // A search that could not be carried out leaves the outcome unknown: its
+  // error is shown, and a dump of a partial verification would mislead.
+  if (verdict == Verdict::NoVerdict)
+    return kStatusCannotRun;
+  const bool verified = verdict == Verdict::Pass;
   int status = verified ? kStatusOk : kStatusFailed;
 
   if (dump.mode == DumpMode::Always ||

@@ -3,14 +3,20 @@
 // The pattern is compiled from a NUL-terminated rewritten copy (this system
 // library has no pattern-end flag); the copy is dropped after compiling.
 // Subject texts are matched in place through REG_STARTEND, so they need no
-// terminator; group slices point into the caller's text.
+// terminator; group slices point into the caller's text. The engine's
+// offsets (regoff_t) are 32-bit here: texts beyond their reach are searched
+// in windows, see searchWithin.
 #include "support/text/RegexMatcher.h"
 
+#include "support/text/RegexHint.h"
+
 #include <regex.h>
+#include <string.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -126,7 +132,7 @@ uint64_t saturatingMultiply(uint64_t a, uint64_t b) {
 
 // True when source (the rewritten pattern, where a "{" that is not escaped
 // opens a repetition bound) expands past the limits above.
-bool isTooBig(std::string_view source) {
+bool exceedsLimits(std::string_view source) {
   std::vector<Extent> open(1);
   auto operand = [&](uint64_t steps, uint64_t nodes) {
     Extent &current = open.back();
@@ -198,10 +204,66 @@ bool isTooBig(std::string_view source) {
   return false;
 }
 
+// The engine's message for code; it needs no compiled expression.
+std::string engineMessage(int code) {
+  const size_t needed = regerror(code, nullptr, nullptr, 0);
+  std::string text(needed > 0 ? needed - 1 : 0, '\0');
+  regerror(code, nullptr, text.data(), needed);
+  return text;
+}
+
+// True when no match of pattern, compiled with flags, can contain a line
+// feed. The analysis answers for NewlineSensitive expressions; without that
+// flag "." and "[^...]" match a line feed too, so any "." or "[^" (even an
+// escaped one) counts as able to.
+bool neverMatchesLineFeed(std::string_view pattern, unsigned flags) {
+  if (!analyzeRegex(pattern).singleLine)
+    return false;
+  if (flags & NewlineSensitive)
+    return true;
+  return pattern.find('.') == std::string_view::npos &&
+         pattern.find("[^") == std::string_view::npos;
+}
+
 } // namespace
 
+const uint64_t kRegexOffsetLimit = uint64_t(std::numeric_limits<regoff_t>::max());
+
+bool RegexOutcome::isOutOfMemory() const {
+  return kind_ == Failure && (reason_ == NotCompiled || reason_ == EngineError) &&
+         engineCode_ == REG_ESPACE;
+}
+
+std::string RegexOutcome::failureText() const {
+  switch (reason_) {
+  case None:
+    return std::string();
+  case NotCompiled:
+  case EngineError:
+    return engineMessage(engineCode_);
+  case LineTooLong:
+    return "a line of " + std::to_string(size_) +
+           " bytes is longer than the " + std::to_string(limit_) +
+           " bytes the regular-expression engine can search";
+  case TextTooLarge:
+    return "the text of " + std::to_string(size_) +
+           " bytes is longer than the " + std::to_string(limit_) +
+           " bytes the regular-expression engine can search, and the "
+           "expression may match across lines";
+  }
+  return std::string();
+}
+
+bool isRegexTooBig(std::string_view pattern, std::string *errorText) {
+  if (!exceedsLimits(escapeLiteralBraces(pattern)))
+    return false;
+  if (errorText)
+    *errorText = engineMessage(REG_ESIZE);
+  return true;
+}
+
 RegexMatcher::RegexMatcher(std::string_view pattern, unsigned flags)
-    : compiled_(new Compiled()), status_(0) {
+    : compiled_(new Compiled()), status_(0), offsetLimit_(kRegexOffsetLimit) {
   std::memset(&compiled_->regex, 0, sizeof(compiled_->regex));
   int engineFlags = REG_EXTENDED;
   if (flags & CaseInsensitive)
@@ -212,11 +274,13 @@ RegexMatcher::RegexMatcher(std::string_view pattern, unsigned flags)
   // expressions; one inside a bracket expression cuts it short, which the
   // engine rejects as an unmatched "[".
   const std::string source = escapeLiteralBraces(pattern);
-  if (isTooBig(source)) {
+  if (exceedsLimits(source)) {
     status_ = REG_ESIZE;
     return;
   }
   status_ = regcomp(&compiled_->regex, source.c_str(), engineFlags);
+  if (status_ == 0)
+    singleLine_ = neverMatchesLineFeed(pattern, flags);
 }
 
 RegexMatcher::~RegexMatcher() {
@@ -235,40 +299,132 @@ bool RegexMatcher::isCompiled(std::string &errorText) const {
   return false;
 }
 
+bool RegexMatcher::isTooBig() const { return status_ == REG_ESIZE; }
+
+bool RegexMatcher::ranOutOfMemory() const { return status_ == REG_ESPACE; }
+
 unsigned RegexMatcher::groupCount() const {
   return unsigned(compiled_->regex.re_nsub);
 }
 
-bool RegexMatcher::match(std::string_view text,
-                         std::vector<std::string_view> *groups) const {
-  return matchWithin(text, 0, text.size(), groups);
+void RegexMatcher::setOffsetLimit(uint64_t limit) {
+  offsetLimit_ = std::clamp<uint64_t>(limit, 2, kRegexOffsetLimit);
 }
 
-bool RegexMatcher::matchWithin(std::string_view text, size_t begin,
-                               size_t end,
-                               std::vector<std::string_view> *groups) const {
-  if (status_ != 0)
-    return false;
+RegexOutcome RegexMatcher::search(std::string_view text,
+                                  std::vector<std::string_view> *groups) const {
+  return searchWithin(text, 0, text.size(), groups);
+}
 
+// A range that ends within the offset limit, or that fits within it once
+// counted from just before its start, is one engine call. A larger range of
+// an expression that never matches a line feed is cut into windows of whole
+// lines, each ending just after a line feed and each within the limit:
+//
+// - every match lies inside one line, so it lies inside one window, and no
+//   window holds a byte of a match that starts in another;
+// - the engine sees the byte before a window (anchors and word boundaries
+//   look only at that byte) and the window's closing line feed, so it
+//   judges every position of the window as a search of the whole text does;
+// - the end of a window that is not the end of the range is no end of the
+//   text: REG_NOTEOL stops "$" from matching there, and an empty match the
+//   engine reports at that point is left to the next window, which starts
+//   there with the line feed as its preceding byte;
+// - windows are searched in order and the first match found is returned,
+//   so it is the leftmost; all matches starting at its position lie inside
+//   its window, so the engine's longest choice and groups are the same.
+//
+// Buffer anchors (\` and \') would see a window's ends as the text's; the
+// analysis does not call an expression that has them single-line.
+RegexOutcome RegexMatcher::searchWithin(
+    std::string_view text, size_t begin, size_t end,
+    std::vector<std::string_view> *groups) const {
+  if (status_ != 0)
+    return RegexOutcome::engineFailure(RegexOutcome::NotCompiled, status_);
+  auto fits = [&](size_t from) {
+    return end - from <= offsetLimit_ - (from > 0 ? 1 : 0);
+  };
+  if (end <= offsetLimit_ || fits(begin))
+    return searchWindow(text, begin, end, false, groups);
+  if (!singleLine_)
+    return RegexOutcome::tooLarge(RegexOutcome::TextTooLarge, begin,
+                                  end - begin, offsetLimit_);
+  const char *data = text.data();
+  size_t from = begin;
+  while (!fits(from)) {
+    const size_t room = size_t(offsetLimit_) - (from > 0 ? 1 : 0);
+    const void *lineFeed = memrchr(data + from, '\n', room);
+    if (!lineFeed) {
+      const void *lineEnd = std::memchr(data + from, '\n', end - from);
+      const size_t length =
+          lineEnd ? size_t(static_cast<const char *>(lineEnd) - (data + from))
+                  : end - from;
+      return RegexOutcome::tooLarge(RegexOutcome::LineTooLong, from, length,
+                                    offsetLimit_);
+    }
+    const size_t windowEnd =
+        size_t(static_cast<const char *>(lineFeed) - data) + 1;
+    RegexOutcome outcome = searchWindow(text, from, windowEnd, true, groups);
+    if (outcome.kind() != RegexOutcome::NoMatch)
+      return outcome;
+    from = windowEnd;
+  }
+  return searchWindow(text, from, end, false, groups);
+}
+
+RegexOutcome
+RegexMatcher::searchWindow(std::string_view text, size_t begin, size_t end,
+                           bool endIsLineBreak,
+                           std::vector<std::string_view> *groups) const {
   constexpr size_t kLocalSlots = 8;
   const size_t slotCount = groups ? compiled_->regex.re_nsub + 1 : 0;
+  // A window that ends inside the range needs the match start to tell an
+  // empty match at its end.
+  const size_t engineSlots = endIsLineBreak ? std::max<size_t>(slotCount, 1)
+                                            : slotCount;
   regmatch_t localSlots[kLocalSlots];
   std::unique_ptr<regmatch_t[]> heapSlots;
   regmatch_t *slots = localSlots;
-  if (slotCount > kLocalSlots) {
-    heapSlots.reset(new regmatch_t[slotCount]);
+  if (engineSlots > kLocalSlots) {
+    heapSlots.reset(new regmatch_t[engineSlots]);
     slots = heapSlots.get();
   }
 
   // An empty view may have no storage; the engine still needs an address,
   // and an empty match must come out with a non-null start.
-  const char *base = text.data() ? text.data() : "";
-  slots[0].rm_so = regoff_t(begin);
-  slots[0].rm_eo = regoff_t(end);
-  const int result =
-      regexec(&compiled_->regex, base, slotCount, slots, REG_STARTEND);
+  const char *data = text.data() ? text.data() : "";
+  // Offsets count from base: the text's start while they reach end, else
+  // the byte before begin, which the engine needs to see.
+  const size_t shift =
+      end <= offsetLimit_ ? 0 : begin - (begin > 0 ? 1 : 0);
+  const char *base = data + shift;
+  const int eflags = REG_STARTEND | (endIsLineBreak ? REG_NOTEOL : 0);
+  const regoff_t from = regoff_t(begin - shift);
+  const regoff_t to = regoff_t(end - shift);
+  auto run = [&](size_t count, regoff_t start) {
+    slots[0].rm_so = start;
+    slots[0].rm_eo = to;
+    return regexec(&compiled_->regex, base, count, slots, eflags);
+  };
+  // The engine places groups with a log of one entry per byte searched;
+  // when memory for that log runs out it can answer "no match" although
+  // there is one. It is therefore asked first for the whole match only,
+  // which needs no log, and then for the groups from the match's start
+  // (the same match: it is the leftmost, and the bytes before it stay
+  // visible), so that the log covers little more than the match. A "no
+  // match" from that second search is taken for the failure it is.
+  int result = run(std::min<size_t>(engineSlots, 1), from);
+  if (result == 0 && engineSlots > 1) {
+    result = run(engineSlots, slots[0].rm_so);
+    if (result == REG_NOMATCH)
+      result = REG_ESPACE;
+  }
+  if (result == REG_NOMATCH)
+    return RegexOutcome::noMatch();
   if (result != 0)
-    return false;
+    return RegexOutcome::engineFailure(RegexOutcome::EngineError, result);
+  if (endIsLineBreak && size_t(slots[0].rm_so) + shift == end)
+    return RegexOutcome::noMatch();
 
   if (groups) {
     groups->clear();
@@ -281,7 +437,7 @@ bool RegexMatcher::matchWithin(std::string_view text, size_t begin,
                              size_t(slots[i].rm_eo - slots[i].rm_so));
     }
   }
-  return true;
+  return RegexOutcome::match();
 }
 
 std::string escapeRegex(std::string_view text) {

@@ -270,5 +270,23 @@ TEST_F(CheckEngineTest, GlobalDefinitionsComeFirst) {
   EXPECT_TRUE(engine_->directives().empty());
 }
 
+// A check file whose directives cannot all be searched for (a line beyond
+// the engine's offsets, small here) is refused, giving the line by number
+// only: such a line is too long to show.
+TEST_F(CheckEngineTest, UnsearchableCheckFileIsRefused) {
+  engine_ = std::make_unique<CheckEngine>(options_);
+  engine_->setDiagnosticStream(&stream_);
+  regex_ = buildPrefixRegex(engine_->options());
+  regex_->setOffsetLimit(32);
+  const std::string text =
+      "CHECK: a\n" + std::string(40, 'y') + "\nCHECK: b\n";
+  checkId_ = buffers_.addBuffer(copyText(text, "check.txt"));
+  EXPECT_TRUE(engine_->readDirectives(
+      buffers_, buffers_.bufferAt(checkId_).text(), *regex_, &range_));
+  EXPECT_EQ(errors_, "check.txt:2: error: unable to search for directives: a "
+                     "line of 40 bytes is longer than the 32 bytes the "
+                     "regular-expression engine can search\n");
+}
+
 } // namespace
 } // namespace trovex

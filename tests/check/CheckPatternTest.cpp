@@ -244,5 +244,46 @@ TEST_F(CheckPatternTest, LoneClosingBracketEndsTheProgram) {
       "check.txt:1:6: error: missing closing \"\\]\" for regex variable");
 }
 
+// Each piece of these patterns is valid alone, but the expression matched
+// is not: it used to compile at match time into "never matches", which a
+// NOT directive took for a pass. It is refused when the check file is read.
+TEST_F(CheckPatternTest, AssembledExpressionThatCannotCompileIsRefused) {
+  const std::string deep =
+      "{{" + std::string(1000, '(') + "a" + std::string(1000, ')') + "}}";
+  struct Case {
+    std::string text;
+    bool ignoreCase;
+    std::string message; // empty when accepted
+  } cases[] = {
+      // The block's own group makes 1001 levels.
+      {deep, false, "invalid regex: Regular expression too big"},
+      // Two blocks, each within the limits, beyond them together.
+      {"{{(a?){1000}x}}{{(b?){1000}y}}", false,
+       "invalid regex: Regular expression too big"},
+      {"{{(a?){1000}x}}", false, ""},
+      // The block's group shifts the group numbers: \1 names the block's
+      // own group, which is still open.
+      {"{{(a)\\1}}", false, "invalid regex: Invalid back reference"},
+      {"{{(a)\\1}}", true, "invalid regex: Invalid back reference"},
+      {"[[X:(a)\\1]]", false, "invalid regex: Invalid back reference"},
+      {"{{(a)(b)\\2}}", false, ""},
+      {"[[X:a]]{{(b)}}[[X]]", false, ""},
+  };
+  for (const Case &c : cases) {
+    errors_.clear();
+    CheckOptions options;
+    options.ignoreCase = c.ignoreCase;
+    CheckPattern pattern = make(DirectiveKind::Not);
+    EXPECT_EQ(parse(c.text, pattern, options), !c.message.empty())
+        << c.text.substr(0, 40);
+    const std::string header =
+        c.message.empty() ? "" : "check.txt:1:1: error: " + c.message + "\n";
+    EXPECT_EQ(errors_.substr(0, header.size()), header) << c.text.substr(0, 40);
+    if (c.message.empty()) {
+      EXPECT_EQ(errors_, "");
+    }
+  }
+}
+
 } // namespace
 } // namespace trovex

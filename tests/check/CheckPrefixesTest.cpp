@@ -196,5 +196,62 @@ TEST(CheckPrefixesSearchTest, LongestPrefixWinsAtSamePlace) {
   EXPECT_EQ(found.type.kind, DirectiveKind::Plain);
 }
 
+// About 5,000 prefixes used to fail with a message calling itself a bug:
+// the one alternation that searches for all prefixes has a size limit.
+TEST(CheckPrefixesTest, TooManyPrefixesIsAClearError) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 5000; ++i)
+    names.push_back("P" + std::to_string(i));
+  CheckOptions options;
+  // With the two default comment prefixes: 5001, the most that fit.
+  options.checkPrefixes.assign(names.begin(), names.end() - 1);
+  std::string errors;
+  StringOutStream stream(errors);
+  EXPECT_TRUE(validatePrefixes(options, &stream));
+  EXPECT_EQ(errors, "");
+
+  options = CheckOptions();
+  options.checkPrefixes.assign(names.begin(), names.end());
+  EXPECT_FALSE(validatePrefixes(options, &stream));
+  EXPECT_EQ(errors, "error: too many check and comment prefixes: 5002 given "
+                    "(with the defaults), at most 5001 can be searched for\n");
+
+  // A few prefixes of millions of bytes are too long rather than too many.
+  const std::string huge(2500000, 'A');
+  const std::string alsoHuge(2499999, 'B');
+  options = CheckOptions();
+  options.checkPrefixes = {huge, alsoHuge};
+  errors.clear();
+  EXPECT_FALSE(validatePrefixes(options, &stream));
+  EXPECT_EQ(errors, "error: check and comment prefixes too long: 5000005 "
+                    "bytes in all, more than can be searched for\n");
+}
+
+// A search for directives that cannot be carried out is no "no directive":
+// a line beyond the engine's offsets (small here) stops the search.
+TEST(CheckPrefixesTest, UnsearchableTextIsAFailure) {
+  CheckOptions options;
+  std::unique_ptr<RegexMatcher> regex = buildPrefixRegex(options);
+  regex->setOffsetLimit(16);
+  const std::string check =
+      "CHECK: a\nxx\nCHECK: b\n" + std::string(40, 'y') + "\nCHECK: c\n";
+  std::string_view text = check;
+  uint64_t line = 1;
+  FoundDirective found =
+      findFirstDirective(text, *regex, line, options.commentPrefixes);
+  EXPECT_EQ(found.prefix, "CHECK");
+  EXPECT_FALSE(found.failure.isFailure());
+  text = found.afterSuffix;
+  found = findFirstDirective(text, *regex, line, options.commentPrefixes);
+  EXPECT_EQ(found.prefix, "CHECK");
+  EXPECT_EQ(line, 3u);
+  text = found.afterSuffix;
+  found = findFirstDirective(text, *regex, line, options.commentPrefixes);
+  EXPECT_TRUE(found.prefix.empty());
+  ASSERT_TRUE(found.failure.isFailure());
+  EXPECT_EQ(found.failure.reason(), RegexOutcome::LineTooLong);
+  EXPECT_EQ(text.data() + found.failure.offset(), check.data() + 21);
+}
+
 } // namespace
 } // namespace trovex

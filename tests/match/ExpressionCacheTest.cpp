@@ -38,7 +38,7 @@ TEST(ExpressionCacheTest, SearchAgreesWithWholeTextMatch) {
         RegexMatcher fresh(expression, flags);
         std::vector<std::string_view> expected, found;
         const bool want = fresh.match(text, &expected);
-        ASSERT_EQ(searchExpression(compiled, text, &found), want)
+        ASSERT_EQ(searchExpression(compiled, text, &found).isMatch(), want)
             << expression << " in [" << text << "]";
         if (!want)
           continue;
@@ -65,14 +65,18 @@ TEST(ExpressionCacheTest, ReusesEntriesByTextAndFlags) {
   EXPECT_LE(cache.size(), 2 * ExpressionCache::kGenerationSize);
   const CompiledExpression &again = cache.lookup("a+b", NewlineSensitive);
   std::vector<std::string_view> groups;
-  EXPECT_TRUE(searchExpression(again, "xxaab", &groups));
+  EXPECT_TRUE(searchExpression(again, "xxaab", &groups).isMatch());
   EXPECT_EQ(groups[0], "aab");
 }
 
-TEST(ExpressionCacheTest, InvalidExpressionNeverMatches) {
+// An expression that does not compile is a failed search, not "no match":
+// a NOT directive must not pass on it.
+TEST(ExpressionCacheTest, InvalidExpressionIsAFailureNotNoMatch) {
   CompiledExpression compiled("(ab", NewlineSensitive);
   std::vector<std::string_view> groups;
-  EXPECT_FALSE(searchExpression(compiled, "ab (ab", &groups));
+  RegexOutcome outcome = searchExpression(compiled, "ab (ab", &groups);
+  EXPECT_TRUE(outcome.isFailure());
+  EXPECT_EQ(outcome.reason(), RegexOutcome::NotCompiled);
   EXPECT_TRUE(groups.empty());
 }
 

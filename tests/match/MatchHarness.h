@@ -45,7 +45,7 @@ struct MatchHarness {
     unsigned id = buffers.addBuffer(copyText(text, "input.txt"));
     input = buffers.bufferAt(id).text();
     return verifyInput(*engine, buffers, input,
-                       keepRecords ? &records : nullptr);
+                       keepRecords ? &records : nullptr) == Verdict::Pass;
   }
 
   // read then verify; diagnostics of both are captured.

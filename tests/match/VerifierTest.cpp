@@ -212,5 +212,35 @@ TEST(VerifierTest, CountsLineBreaks) {
   }
 }
 
+// A search that cannot be carried out (here a substituted value takes the
+// expression past the size limit) is neither a pass nor a failure: the run
+// stops at once, with the located error only, even where a later region
+// would fail.
+TEST(VerifierTest, SearchThatCannotBeCarriedOutStopsWithoutVerdict) {
+  const std::string value(4100000, 'a');
+  const std::string input =
+      "x=" + value + "\ny=" + value + "\nend\nLABEL two\n";
+  // Each kind of directive is run end to end in the hostile group.
+  for (const char *directive : {"CHECK-NOT"}) {
+    MatchHarness h;
+    ASSERT_TRUE(h.read(std::string("CHECK: x=[[X:a*]]\n") + directive +
+                       ": {{y=}}[[X]]\nCHECK: end\n"
+                       "CHECK-LABEL: two\nCHECK: missing\n"))
+        << h.diagnostics;
+    unsigned id = h.buffers.addBuffer(copyText(input, "input.txt"));
+    EXPECT_EQ(verifyInput(*h.engine, h.buffers, h.buffers.bufferAt(id).text(),
+                          &h.records),
+              Verdict::NoVerdict)
+        << directive;
+    const std::string column = directive[5] == '-' ? "12" : "8";
+    EXPECT_EQ(h.diagnostics.substr(0, h.diagnostics.find('\n') + 1),
+              "check.txt:2:" + column +
+                  ": error: invalid regex once variables are substituted: "
+                  "Regular expression too big\n")
+        << directive;
+    EXPECT_EQ(countOf(h.diagnostics, "error:"), 1u) << directive;
+  }
+}
+
 } // namespace
 } // namespace trovex::testing

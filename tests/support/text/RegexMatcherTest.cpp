@@ -1,9 +1,18 @@
 // Tests of RegexMatcher and escapeRegex: compiling, groups, flags, slices
-// of larger buffers, and the literal-brace rule.
+// of larger buffers, the literal-brace rule, failures that are not "no
+// match", and the search in windows of texts beyond the engine's offsets
+// (reached with small offset limits).
 #include "support/text/RegexMatcher.h"
 
 #include <gtest/gtest.h>
 
+#include <regex.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -204,6 +213,237 @@ TEST(RegexMatcherTest, RefusesExpressionsTooBigForTheEngine) {
     RegexMatcher regex(pattern);
     EXPECT_TRUE(regex.isCompiled()) << pattern.substr(0, 20);
   }
+}
+
+// The same match and the same groups, as positions in the text.
+void expectSameGroups(const std::vector<std::string_view> &expected,
+                      const std::vector<std::string_view> &found,
+                      const std::string &context) {
+  ASSERT_EQ(found.size(), expected.size()) << context;
+  for (size_t g = 0; g < found.size(); ++g) {
+    EXPECT_EQ(found[g].data(), expected[g].data()) << context << " group " << g;
+    EXPECT_EQ(found[g].size(), expected[g].size()) << context << " group " << g;
+  }
+}
+
+// Windows of whole lines cut where the engine's offsets end: anchors, word
+// boundaries, empty matches at window ends, back-references and groups all
+// come out as in one search of the whole text; a search that cannot be
+// windowed fails (never answers "no match"), and only for the reasons that
+// forbid windows.
+TEST(RegexMatcherTest, WindowedSearchAgreesWithOneSearch) {
+  const char *expressions[] = {
+      "b",        "ab",       "a+b?",     "^",        "$",       "^$",
+      "x*",       "\\bab",    "ab\\b",    "\\<a",     "b\\>",    "\\Bb",
+      "^ab$",     "^a",       "c$",       "(a|b)(c)?", "(a+)\\1", "a|$",
+      "[a-c]+",   "[^x\n]b", "(^|c)a",   "b($|x)",   "\\`a",    "c\\'",
+      "a.b",      "[^x]b",    "\n",      "b\nc",    "(x|^)(a*)", "c*$",
+  };
+  const char *pieces[] = {"a", "b", "c", "ab", "\n", " ", "abc", "\n\n", "x",
+                          "ca", "bb"};
+  std::mt19937 random(16);
+  size_t windowed = 0;
+  for (int round = 0; round < 400; ++round) {
+    std::string text;
+    const int count = 1 + int(random() % 16);
+    for (int i = 0; i < count; ++i)
+      text += pieces[random() % (sizeof pieces / sizeof *pieces)];
+    const size_t begin = random() % 3 == 0 ? random() % text.size() : 0;
+    for (const char *expression : expressions) {
+      for (unsigned flags : {unsigned(NewlineSensitive), unsigned(NoRegexFlags)}) {
+        RegexMatcher whole(expression, flags);
+        ASSERT_TRUE(whole.isCompiled()) << expression;
+        std::vector<std::string_view> expected;
+        const RegexOutcome want =
+            whole.searchWithin(text, begin, text.size(), &expected);
+        ASSERT_FALSE(want.isFailure());
+        for (uint64_t limit : {2, 3, 4, 6, 9}) {
+          RegexMatcher cut(expression, flags);
+          cut.setOffsetLimit(limit);
+          std::vector<std::string_view> found;
+          const RegexOutcome got =
+              cut.searchWithin(text, begin, text.size(), &found);
+          std::string context = std::string(expression) + " flags " +
+                                std::to_string(flags) + " limit " +
+                                std::to_string(limit) + " from " +
+                                std::to_string(begin) + " in [" + text + "]";
+          if (got.isFailure()) {
+            if (got.reason() == RegexOutcome::TextTooLarge) {
+              EXPECT_FALSE(cut.neverSpansLines()) << context;
+              continue;
+            }
+            ASSERT_EQ(got.reason(), RegexOutcome::LineTooLong) << context;
+            // Only a line too long for a window stops the search, and no
+            // match before it was passed over.
+            const size_t at = size_t(got.offset());
+            size_t lineEnd = text.find('\n', at);
+            if (lineEnd == std::string::npos)
+              lineEnd = text.size();
+            EXPECT_GT(lineEnd + 1 - at, limit - (at > 0 ? 1 : 0)) << context;
+            if (want.isMatch()) {
+              EXPECT_GE(expected[0].data(), text.data() + at) << context;
+            }
+            continue;
+          }
+          if (text.size() - begin + (begin > 0) > limit)
+            ++windowed;
+          ASSERT_EQ(got.kind(), want.kind()) << context;
+          if (want.isMatch())
+            expectSameGroups(expected, found, context);
+        }
+      }
+    }
+  }
+  // The windows were really used, many times over.
+  EXPECT_GT(windowed, 5000u);
+}
+
+TEST(RegexMatcherTest, WindowedSearchFailsRatherThanMissingAMatch) {
+  // A match in a window before a line too long for any window is found;
+  // the search stops at that line otherwise.
+  RegexMatcher bad("BAD|QQQ", NewlineSensitive);
+  bad.setOffsetLimit(8);
+  const std::string text = "xx\nBAD\n" + std::string(20, 'x') + "\nBAD\n";
+  std::vector<std::string_view> groups;
+  ASSERT_TRUE(bad.searchWithin(text, 0, text.size(), &groups).isMatch());
+  EXPECT_EQ(groups[0].data(), text.data() + 3);
+  RegexOutcome stopped = bad.searchWithin(text, 7, text.size(), &groups);
+  ASSERT_TRUE(stopped.isFailure());
+  EXPECT_EQ(stopped.reason(), RegexOutcome::LineTooLong);
+  EXPECT_EQ(stopped.offset(), 7u);
+  EXPECT_FALSE(stopped.isOutOfMemory());
+  EXPECT_EQ(stopped.failureText(),
+            "a line of 20 bytes is longer than the 8 bytes the "
+            "regular-expression engine can search");
+  // A window may also start after the long line: the match after it.
+  EXPECT_TRUE(bad.searchWithin(text, 28, text.size(), &groups).isMatch());
+  EXPECT_EQ(groups[0].data(), text.data() + 28);
+
+  // An expression whose matches may span lines is not cut at all.
+  RegexMatcher spanning("a[^x]b", NoRegexFlags);
+  spanning.setOffsetLimit(8);
+  EXPECT_FALSE(spanning.neverSpansLines());
+  RegexOutcome whole = spanning.search("a\nb" + std::string(20, 'y'));
+  ASSERT_TRUE(whole.isFailure());
+  EXPECT_EQ(whole.reason(), RegexOutcome::TextTooLarge);
+  EXPECT_EQ(whole.failureText(),
+            "the text of 23 bytes is longer than the 8 bytes the "
+            "regular-expression engine can search, and the expression may "
+            "match across lines");
+  // Within the limit the same search is one call, as always.
+  EXPECT_TRUE(spanning.search("a\nb").isMatch());
+  EXPECT_TRUE(RegexMatcher("a[^x]b", NewlineSensitive).neverSpansLines());
+}
+
+// A range that fits the limit but lies beyond it is searched from just
+// before its start: the engine still sees the byte before it.
+TEST(RegexMatcherTest, ShiftedSearchSeesThePrecedingByte) {
+  const std::string inWord = "xxxxxxxxxxab ab";
+  const std::string afterBreak = "xxxxxxxxx\nab ab";
+  for (const char *expression : {"\\<ab", "\\bab", "^ab"}) {
+    RegexMatcher near(expression, NewlineSensitive);
+    near.setOffsetLimit(6);
+    std::vector<std::string_view> groups;
+    const RegexOutcome found =
+        near.searchWithin(inWord, 10, inWord.size(), &groups);
+    if (expression[0] == '^') {
+      EXPECT_FALSE(found.isMatch());
+    } else {
+      ASSERT_TRUE(found.isMatch()) << expression;
+      EXPECT_EQ(groups[0].data() - inWord.data(), 13) << expression;
+    }
+    ASSERT_TRUE(
+        near.searchWithin(afterBreak, 10, afterBreak.size(), &groups).isMatch())
+        << expression;
+    EXPECT_EQ(groups[0].data() - afterBreak.data(), 10) << expression;
+  }
+}
+
+TEST(RegexMatcherTest, FailuresAreNotNoMatch) {
+  RegexMatcher invalid("(");
+  RegexOutcome outcome = invalid.search("(");
+  ASSERT_TRUE(outcome.isFailure());
+  EXPECT_EQ(outcome.reason(), RegexOutcome::NotCompiled);
+  EXPECT_FALSE(outcome.isOutOfMemory());
+  std::string error;
+  invalid.isCompiled(error);
+  EXPECT_EQ(outcome.failureText(), error);
+
+  RegexMatcher big("(a?){30000}x");
+  EXPECT_TRUE(big.isTooBig());
+  EXPECT_EQ(big.search("x").failureText(), "Regular expression too big");
+  EXPECT_FALSE(RegexMatcher("(").isTooBig());
+
+  EXPECT_TRUE(RegexOutcome::engineFailure(RegexOutcome::EngineError, REG_ESPACE)
+                  .isOutOfMemory());
+  EXPECT_TRUE(RegexOutcome::engineFailure(RegexOutcome::NotCompiled, REG_ESPACE)
+                  .isOutOfMemory());
+  EXPECT_FALSE(RegexOutcome::noMatch().isFailure());
+  EXPECT_EQ(RegexOutcome::noMatch().failureText(), "");
+}
+
+TEST(RegexMatcherTest, SizeCheckWithoutCompiling) {
+  std::string error;
+  EXPECT_FALSE(isRegexTooBig("(a?){1000}x", &error));
+  EXPECT_EQ(error, "");
+  // Two blocks that pass alone are too big together, and one more group
+  // around the deepest nesting allowed is too deep.
+  EXPECT_TRUE(isRegexTooBig("((a?){1000}x)((b?){1000}y)", &error));
+  EXPECT_EQ(error, "Regular expression too big");
+  EXPECT_FALSE(isRegexTooBig(std::string(1000, '(') + "a" + std::string(1000, ')')));
+  EXPECT_TRUE(isRegexTooBig(std::string(1001, '(') + "a" + std::string(1001, ')')));
+  // The same rewriting as compiling: a brace that opens no bound is a byte.
+  EXPECT_FALSE(isRegexTooBig(std::string(5000, '{')));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TROVEX_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TROVEX_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+// When memory runs out while groups are placed, the engine can answer "no
+// match"; the matcher must report the failure instead. Run in a child
+// process whose address space is capped just above what it uses.
+TEST(RegexMatcherTest, EngineOutOfMemoryIsAFailure) {
+#ifdef TROVEX_ADDRESS_SANITIZER
+  GTEST_SKIP() << "the address sanitizer cannot run under an address-space "
+                  "limit";
+#else
+  const std::string text = std::string(10000000, 'a') + "END\n";
+  RegexMatcher regex("(a+)END", NewlineSensitive);
+  ASSERT_TRUE(regex.isCompiled());
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    long pages = 0;
+    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(statm, "%ld", &pages) != 1)
+        pages = 0;
+      std::fclose(statm);
+    }
+    if (pages == 0)
+      _exit(3);
+    const rlim_t cap = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) +
+                       (40u << 20);
+    const struct rlimit limit = {cap, cap};
+    if (setrlimit(RLIMIT_AS, &limit) != 0)
+      _exit(3);
+    std::vector<std::string_view> groups;
+    groups.reserve(4);
+    const RegexOutcome outcome = regex.search(text, &groups);
+    _exit(outcome.isOutOfMemory() ? 0 : outcome.isMatch() ? 1 : 2);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  // 1 would mean the engine found room after all: the case proves nothing.
+  EXPECT_EQ(WEXITSTATUS(status), 0)
+      << "2: a failure of the engine came back as no match";
+#endif
 }
 
 } // namespace
