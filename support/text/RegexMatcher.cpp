@@ -263,6 +263,15 @@ bool RegexMatcher::matchWithin(std::string_view text, size_t begin,
   // An empty view may have no storage; the engine still needs an address,
   // and an empty match must come out with a non-null start.
   const char *base = text.data() ? text.data() : "";
+  // The engine's offsets are 32-bit. The engine looks at no more than the
+  // one byte before begin (for anchors and word boundaries in the C
+  // locale), so the text handed to it starts there: a window deep into a
+  // text over 2 GiB then keeps small offsets and the same answers.
+  if (begin > 1) {
+    base += begin - 1;
+    end -= begin - 1;
+    begin = 1;
+  }
   slots[0].rm_so = regoff_t(begin);
   slots[0].rm_eo = regoff_t(end);
   const int result =

@@ -11,8 +11,8 @@
 namespace trovex {
 namespace {
 
-DumpAnnotation annotation(uint32_t record, std::string label, uint32_t line,
-                          uint32_t start, uint32_t end, MatchKind kind,
+DumpAnnotation annotation(uint32_t record, std::string label, uint64_t line,
+                          uint64_t start, uint64_t end, MatchKind kind,
                           bool first = true) {
   DumpAnnotation a;
   a.recordIndex = record;
