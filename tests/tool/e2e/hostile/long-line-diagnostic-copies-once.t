@@ -4,7 +4,7 @@ limited to 130 MB the note, its line and its caret line come out in full
 sanitizer build reserves more address space than any such limit allows, so
 it runs without one. rle.py shows each run of 16 or more equal bytes as
 <COUNT x HEX>.
-@@ run python3 -c "import sys; sys.stdout.write('a' * 40000000 + 'BAD\n')" > long.txt; limit=130000; grep -q AddressSanitizer "$(command -v trovex)" && limit=unlimited; { (ulimit -v $limit; exec trovex f.chk --input-file long.txt -dump-input=never); echo "status $?"; } 2>&1 | python3 rle.py
+@@ run python3 -c "import sys; sys.stdout.write('a' * 40000000 + 'BAD\n')" > long.txt; limit=130000; grep -q __asan_init "$(command -v trovex)" && limit=unlimited; { (ulimit -v $limit; exec trovex f.chk --input-file long.txt -dump-input=never); echo "status $?"; } 2>&1 | python3 rle.py
 @@ file f.chk
 CHECK-NOT: BAD
 @@ file rle.py
