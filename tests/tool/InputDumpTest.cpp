@@ -92,6 +92,26 @@ TEST(InputDumpTest, AnnotationsSortByLineThenRecordAndNotesAlign) {
             ">>>>>>\n");
 }
 
+// Lines longer than the blocks the dump is delivered in, one of them hidden
+// and replayed: the bytes are those of the line-by-line layout.
+TEST(InputDumpTest, LinesLongerThanADeliveryBlock) {
+  const std::string longLine(150000, 'x');
+  const std::string input = longLine + "\n" + longLine + "\nz\n";
+  std::vector<DumpAnnotation> list = {
+      annotation(0, "not:1", 1, 149999, 150002, MatchKind::ExcludedFound),
+      annotation(1, "not:3", 3, 1, 2, MatchKind::ExcludedFound),
+  };
+  EXPECT_EQ(dump(input, list, DumpFilter::Error, 0),
+            "Input was:\n<<<<<<\n"
+            "       1: " + longLine + " \n"
+            "not:1" + std::string(5 + 149998, ' ') +
+                "!~~ error: no match expected\n"
+            "       2: " + longLine + " \n"
+            "       3: z \n"
+            "not:3     !  error: no match expected\n"
+            ">>>>>>\n");
+}
+
 TEST(InputDumpTest, NextFilteredLineByFilter) {
   std::vector<DumpAnnotation> list = {
       annotation(0, "check:1", 3, 1, 2, MatchKind::ExpectedFound),
