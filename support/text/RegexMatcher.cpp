@@ -267,7 +267,7 @@ bool RegexMatcher::matchWithin(std::string_view text, size_t begin,
   // one byte before begin (for anchors and word boundaries in the C
   // locale), so the text handed to it starts there: a window deep into a
   // text over 2 GiB then keeps small offsets and the same answers.
-  if (begin > 1) {
+  if (begin > 1 && begin <= end) {
     base += begin - 1;
     end -= begin - 1;
     begin = 1;
