@@ -7,7 +7,7 @@
 namespace trovex {
 
 // Records are kept by the million on large inputs.
-static_assert(sizeof(MatchDiag) <= 48);
+static_assert(sizeof(MatchDiag) <= 64);
 
 NoteText::NoteText(std::string text) {
   if (!text.empty())

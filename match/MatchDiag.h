@@ -61,15 +61,15 @@ private:
 
 // One reported fact: the pattern's type and location, the kind, the input
 // range as 1-based line/column pairs (end exclusive) and an optional note.
-// Laid out in 48 bytes: a passing run over a large input keeps about one
-// record per pattern.
+// Lines and columns are 64-bit, since an input over 4 GiB has positions no
+// 32-bit count can hold; the record takes 64 bytes.
 struct MatchDiag {
   SourcePos patternLocation = nullptr;
   NoteText note;
-  uint32_t startLine = 0;
-  uint32_t startColumn = 0;
-  uint32_t endLine = 0;
-  uint32_t endColumn = 0;
+  uint64_t startLine = 0;
+  uint64_t startColumn = 0;
+  uint64_t endLine = 0;
+  uint64_t endColumn = 0;
   DirectiveType directiveType;
   MatchKind kind = MatchKind::ExpectedFound;
 

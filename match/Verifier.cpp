@@ -61,8 +61,8 @@ void remarkTrailingRecords(MatchDiagList &records, MatchKind kind) {
     it->kind = kind;
 }
 
-unsigned countLineBreaks(std::string_view slice, size_t &afterFirstBreak) {
-  unsigned count = 0;
+uint64_t countLineBreaks(std::string_view slice, size_t &afterFirstBreak) {
+  uint64_t count = 0;
   size_t at = 0;
   while (true) {
     at = slice.find_first_of("\n\r", at);
@@ -88,7 +88,7 @@ bool verifyNextLine(const CheckDirective &directive,
   const std::string name = std::string(directive.prefix()) +
                            (kind == DirectiveKind::Next ? "-NEXT" : "-EMPTY");
   size_t afterFirstBreak = 0;
-  const unsigned breaks = countLineBreaks(skipped, afterFirstBreak);
+  const uint64_t breaks = countLineBreaks(skipped, afterFirstBreak);
   if (breaks == 1)
     return false;
   emitDiagnostic(

@@ -12,6 +12,7 @@
 #include "match/MatchResult.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace trovex {
@@ -50,8 +51,9 @@ size_t matchDirective(const CheckDirective &directive,
 
 // Counts line breaks in slice: "\n", "\r", and the pairs "\r\n" and "\n\r"
 // as one each. afterFirstBreak receives the offset just past the first
-// break (left alone when there is none).
-unsigned countLineBreaks(std::string_view slice, size_t &afterFirstBreak);
+// break (left alone when there is none). The count is 64-bit: a slice of
+// more than 2^32 breaks must not wrap to look like one.
+uint64_t countLineBreaks(std::string_view slice, size_t &afterFirstBreak);
 
 // For NEXT and EMPTY directives: the skipped slice between the previous
 // match and this one must hold exactly one line break. Returns true on a

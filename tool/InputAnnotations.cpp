@@ -142,7 +142,7 @@ void buildAnnotations(const SourceBuffers &sourceBuffers,
     continuation.isGoodMatch = first.isGoodMatch;
     annotations.push_back(std::move(first));
 
-    for (uint32_t line = record.startLine + 1; line <= record.endLine; ++line) {
+    for (uint64_t line = record.startLine + 1; line <= record.endLine; ++line) {
       bool last = line == record.endLine;
       // A range ending at column 1 marks nothing on its last line.
       if (last && record.endColumn == 1)

@@ -21,7 +21,7 @@ namespace trovex {
 class SourceBuffers;
 
 // An endColumn meaning "to the end of the line, line feed included".
-inline constexpr uint32_t kToEndOfLine = std::numeric_limits<uint32_t>::max();
+inline constexpr uint64_t kToEndOfLine = std::numeric_limits<uint64_t>::max();
 
 // How an annotation is drawn.
 struct AnnotationMarker {
@@ -44,12 +44,13 @@ struct DumpAnnotation {
   std::string label;
   // True for the fragment on the record's first input line.
   bool firstFragment = false;
-  // 1-based input line marked by this fragment.
-  uint32_t line = 0;
+  // 1-based input line marked by this fragment (64-bit like the columns:
+  // inputs over 4 GiB have more lines and columns than 32 bits count).
+  uint64_t line = 0;
   // First marked column, 1-based.
-  uint32_t startColumn = 0;
+  uint64_t startColumn = 0;
   // Column just past the marked stretch, or kToEndOfLine.
-  uint32_t endColumn = 0;
+  uint64_t endColumn = 0;
   AnnotationMarker marker;
   // The record is a good match of an expected pattern.
   bool isGoodMatch = false;

@@ -70,9 +70,31 @@ protected:
 // Size of the blocks in which the dump reaches its stream.
 constexpr size_t kDeliverySize = 65536;
 
+// A stream that hands what it is given to another stream in blocks of
+// kDeliverySize; a write of a whole block or more goes through without
+// being copied, so a line of gigabytes is never held in memory again.
+class BlockOutStream final : public OutStream {
+public:
+  explicit BlockOutStream(OutStream &target) : target_(target) {
+    useBufferOfSize(kDeliverySize);
+  }
+  ~BlockOutStream() override { flush(); }
+
+protected:
+  void writeDirect(const char *bytes, size_t size) override {
+    target_.write(bytes, size);
+    delivered_ += size;
+  }
+  uint64_t destinationPosition() const override { return delivered_; }
+
+private:
+  OutStream &target_;
+  uint64_t delivered_ = 0;
+};
+
 } // namespace
 
-uint32_t nextFilteredLine(DumpFilter filter, uint32_t line,
+uint64_t nextFilteredLine(DumpFilter filter, uint64_t line,
                           const DumpAnnotation *remaining,
                           const DumpAnnotation *end) {
   if (filter == DumpFilter::All)
@@ -141,8 +163,7 @@ void printAnnotatedInput(OutStream &stream, const CheckOptions &options,
   // Shown lines are gathered in pending and handed to the (usually
   // unbuffered) dump stream in large blocks; the bytes are the same as if
   // they were written one by one.
-  std::string pendingText;
-  StringOutStream pending(pendingText);
+  BlockOutStream pending(stream);
   std::string elidedText;
   StringOutStream elided(elidedText);
   if (colorsOn) {
@@ -152,24 +173,18 @@ void printAnnotatedInput(OutStream &stream, const CheckOptions &options,
   // Once more than three lines are elided they can only become an
   // ellipsis, so further hidden lines need not be kept.
   NullOutStream discarded;
-  auto deliver = [&stream, &pendingText](size_t threshold) {
-    if (pendingText.size() >= threshold) {
-      stream.write(pendingText.data(), pendingText.size());
-      pendingText.clear();
-    }
-  };
 
   pending << "Input was:\n<<<<<<\n";
 
   const DumpAnnotation *next = annotations.data();
   const DumpAnnotation *end = next + annotations.size();
   size_t position = 0;
-  uint32_t previousSelected = 0;
-  uint32_t nextSelected = 0;
+  uint64_t previousSelected = 0;
+  uint64_t nextSelected = 0;
   bool highlight = options.verbose && colorsOn;
   std::vector<const DumpAnnotation *> goodMatches;
 
-  for (uint32_t line = 1; position < input.size() || next != end; ++line) {
+  for (uint64_t line = 1; position < input.size() || next != end; ++line) {
     if (nextSelected < line)
       nextSelected = nextFilteredLine(filter, line, next, end);
     if (nextSelected == line)
@@ -206,7 +221,6 @@ void printAnnotatedInput(OutStream &stream, const CheckOptions &options,
       }
     } else {
       flushElidedLines(pending, elided, width);
-      deliver(kDeliverySize);
     }
 
     {
@@ -294,7 +308,7 @@ void printAnnotatedInput(OutStream &stream, const CheckOptions &options,
 
   flushElidedLines(pending, elided, width);
   pending << ">>>>>>\n";
-  deliver(0);
+  pending.flush();
 }
 
 void printDumpHelp(OutStream *target) {

@@ -20,7 +20,7 @@ class OutStream;
 class StringOutStream;
 
 // A line number meaning "no such line".
-inline constexpr uint32_t kNoLine = std::numeric_limits<uint32_t>::max();
+inline constexpr uint64_t kNoLine = std::numeric_limits<uint64_t>::max();
 
 // Writes the dump of input to stream between "<<<<<<" and ">>>>>>" lines.
 // Sorts annotations by line, then record index. Only options.verbose is
@@ -33,7 +33,7 @@ void printAnnotatedInput(OutStream &stream, const CheckOptions &options,
 
 // The next input line at or after line that the filter selects, looking at
 // the sorted annotations not yet printed; kNoLine when none qualifies.
-uint32_t nextFilteredLine(DumpFilter filter, uint32_t line,
+uint64_t nextFilteredLine(DumpFilter filter, uint64_t line,
                           const DumpAnnotation *remaining,
                           const DumpAnnotation *end);
 

@@ -11,6 +11,7 @@
 #include <string.h>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 #include <variant>
 
@@ -36,9 +37,6 @@ std::vector<T> collectNewlines(const char *start, const char *end) {
   return offsets;
 }
 
-// Whether c ends a line for the purpose of columns and line texts.
-inline bool isLineBreak(char c) { return c == '\n' || c == '\r'; }
-
 bool lessAddress(const char *a, const char *b) {
   return reinterpret_cast<uintptr_t>(a) < reinterpret_cast<uintptr_t>(b);
 }
@@ -60,24 +58,148 @@ static_assert(int(DiagSeverity::Note) == 3,
 
 constexpr unsigned kTabStop = 8;
 
-// Expands line for display: each tab of source becomes copies of the
-// character at the same index of line (a space for the source line itself)
-// up to the next multiple of the tab stop, at least one. Built as one string
-// so an unbuffered stream gets it in one write.
-std::string expandTabs(std::string_view source, std::string_view line) {
-  std::string out;
-  out.reserve(line.size() + 8);
-  for (size_t i = 0; i < line.size(); ++i) {
-    if (i < source.size() && source[i] == '\t') {
-      do
-        out += line[i];
-      while (out.size() % kTabStop != 0);
-    } else {
-      out += line[i];
+// Gathers the bytes of a rendered line and hands them to the stream in
+// blocks, so that a line of any length costs one block of memory: a line
+// that fits in a block reaches an unbuffered stream in one write, as a
+// string built whole would.
+class BlockWriter {
+public:
+  // expected is the number of bytes the line will most likely take.
+  BlockWriter(OutStream &stream, uint64_t expected)
+      : stream_(stream),
+        size_(size_t(std::min<uint64_t>(expected + 1, kBlockSize))),
+        block_(new char[size_]) {}
+  ~BlockWriter() { flush(); }
+  BlockWriter(const BlockWriter &) = delete;
+  BlockWriter &operator=(const BlockWriter &) = delete;
+
+  // Display columns written so far on this line.
+  uint64_t column() const { return column_; }
+  void put(char c) {
+    if (used_ == size_)
+      flush();
+    block_[used_++] = c;
+    ++column_;
+  }
+  void repeat(char c, uint64_t count) {
+    column_ += count;
+    while (count > 0) {
+      if (used_ == size_)
+        flush();
+      size_t n = size_t(std::min<uint64_t>(count, size_ - used_));
+      std::memset(block_.get() + used_, c, n);
+      used_ += n;
+      count -= n;
     }
   }
-  out += '\n';
-  return out;
+  void append(const char *bytes, size_t size) {
+    column_ += size;
+    if (size > size_ - used_) {
+      flush();
+      if (size >= size_) {
+        stream_.write(bytes, size);
+        return;
+      }
+    }
+    std::memcpy(block_.get() + used_, bytes, size);
+    used_ += size;
+  }
+  void flush() {
+    if (used_ != 0)
+      stream_.write(block_.get(), used_);
+    used_ = 0;
+  }
+
+private:
+  static constexpr size_t kBlockSize = 65536;
+  OutStream &stream_;
+  size_t size_;
+  std::unique_ptr<char[]> block_;
+  size_t used_ = 0;
+  uint64_t column_ = 0;
+};
+
+// Writes fill for source bytes [from, to) of a line: one copy per byte, a
+// tab of the source taking copies up to the next multiple of the tab stop,
+// at least one.
+void fillColumns(BlockWriter &out, std::string_view source, uint64_t from,
+                 uint64_t to, char fill) {
+  while (from < to) {
+    uint64_t plainEnd = to;
+    if (from < source.size()) {
+      uint64_t searchEnd = std::min<uint64_t>(to, source.size());
+      const void *tab =
+          std::memchr(source.data() + from, '\t', size_t(searchEnd - from));
+      if (tab)
+        plainEnd = uint64_t(static_cast<const char *>(tab) - source.data());
+    }
+    out.repeat(fill, plainEnd - from);
+    from = plainEnd;
+    if (from == to)
+      break;
+    do
+      out.put(fill);
+    while (out.column() % kTabStop != 0);
+    ++from;
+  }
+}
+
+// Writes the source line, each tab shown as spaces up to the next multiple
+// of the tab stop (at least one), and a line feed.
+void writeSourceLine(OutStream &stream, std::string_view line) {
+  BlockWriter out(stream, line.size() + kTabStop);
+  size_t from = 0;
+  while (from < line.size()) {
+    const void *tab =
+        std::memchr(line.data() + from, '\t', line.size() - from);
+    size_t plainEnd = tab ? size_t(static_cast<const char *>(tab) - line.data())
+                          : line.size();
+    out.append(line.data() + from, plainEnd - from);
+    from = plainEnd;
+    if (from == line.size())
+      break;
+    do
+      out.put(' ');
+    while (out.column() % kTabStop != 0);
+    ++from;
+  }
+  out.put('\n');
+}
+
+// Writes the caret line under line: '^' at caretAt, '~' over the ranges
+// (clipped to one byte past the line), spaces elsewhere, trailing spaces
+// dropped; each column under a tab is widened the way the tab is.
+void writeCaretLine(OutStream &stream, std::string_view line, uint64_t caretAt,
+                    const std::vector<std::pair<uint64_t, uint64_t>> &ranges) {
+  const uint64_t width = uint64_t(line.size()) + 1;
+  // The stretch between two neighbouring boundaries holds one character.
+  std::vector<uint64_t> bounds = {0, caretAt, caretAt + 1};
+  uint64_t last = caretAt + 1;
+  for (const auto &[from, to] : ranges) {
+    uint64_t stop = std::min(to, width);
+    if (from >= stop)
+      continue;
+    bounds.push_back(from);
+    bounds.push_back(stop);
+    last = std::max(last, stop);
+  }
+  std::sort(bounds.begin(), bounds.end());
+  bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+
+  BlockWriter out(stream, last + kTabStop);
+  for (size_t i = 0; i + 1 < bounds.size() && bounds[i] < last; ++i) {
+    const uint64_t from = bounds[i];
+    const uint64_t to = std::min(bounds[i + 1], last);
+    char fill = ' ';
+    if (from == caretAt)
+      fill = '^';
+    else if (std::any_of(ranges.begin(), ranges.end(), [&](const auto &range) {
+               return range.first <= from && from < std::min(range.second, width);
+             }))
+      fill = '~';
+    fillColumns(out, line, from, to, fill);
+  }
+  out.put('\n');
 }
 
 } // namespace
@@ -133,25 +255,43 @@ unsigned SourceBuffers::findBuffer(SourcePos position) const {
   return 0;
 }
 
-unsigned SourceBuffers::lineNumber(unsigned id, SourcePos position) const {
+template <typename Offset>
+LinePlace placeAmongLines(const std::vector<Offset> &newlines,
+                          uint64_t offset) {
+  // Line feeds before the offset; one at the offset ends the offset's own
+  // line.
+  auto first = std::lower_bound(newlines.begin(), newlines.end(), offset,
+                                [](Offset entryOffset, uint64_t value) {
+                                  return uint64_t(entryOffset) < value;
+                                });
+  LinePlace place;
+  place.line = 1 + uint64_t(first - newlines.begin());
+  if (first != newlines.begin())
+    place.lineStart = uint64_t(first[-1]) + 1;
+  return place;
+}
+
+template LinePlace placeAmongLines(const std::vector<uint8_t> &, uint64_t);
+template LinePlace placeAmongLines(const std::vector<uint16_t> &, uint64_t);
+template LinePlace placeAmongLines(const std::vector<uint32_t> &, uint64_t);
+template LinePlace placeAmongLines(const std::vector<uint64_t> &, uint64_t);
+
+LinePlace SourceBuffers::place(unsigned id, SourcePos position) const {
   const Entry &entry = *entries_[id - 1];
-  uint64_t offset = uint64_t(position - entry.text->start());
+  const uint64_t offset = uint64_t(position - entry.text->start());
   return std::visit(
-      [offset](const auto &offsets) -> unsigned {
-        if constexpr (std::is_same_v<std::decay_t<decltype(offsets)>,
-                                     std::monostate>) {
-          return 1;
-        } else {
-          // Line feeds before the position; one at the position ends the
-          // position's own line.
-          auto first = std::lower_bound(offsets.begin(), offsets.end(), offset,
-                                        [](auto entryOffset, uint64_t value) {
-                                          return uint64_t(entryOffset) < value;
-                                        });
-          return unsigned(1 + (first - offsets.begin()));
-        }
+      [offset](const auto &newlines) -> LinePlace {
+        if constexpr (std::is_same_v<std::decay_t<decltype(newlines)>,
+                                     std::monostate>)
+          return LinePlace{};
+        else
+          return placeAmongLines(newlines, offset);
       },
       entry.table());
+}
+
+uint64_t SourceBuffers::lineNumber(unsigned id, SourcePos position) const {
+  return place(id, position).line;
 }
 
 unsigned SourceBuffers::newlineTableWidth(unsigned id) const {
@@ -166,7 +306,7 @@ unsigned SourceBuffers::newlineTableWidth(unsigned id) const {
       entries_[id - 1]->newlines);
 }
 
-std::pair<unsigned, unsigned> SourceBuffers::lineAndColumn(SourcePos position,
+std::pair<uint64_t, uint64_t> SourceBuffers::lineAndColumn(SourcePos position,
                                                            unsigned id) const {
   if (id == 0)
     id = findBuffer(position);
@@ -174,27 +314,15 @@ std::pair<unsigned, unsigned> SourceBuffers::lineAndColumn(SourcePos position,
     return {0, 0};
   // The line start comes from the line-feed table, so a long line is not
   // walked byte by byte; a carriage return after it restarts the column.
-  const Entry &entry = *entries_[id - 1];
-  const char *start = entry.text->start();
-  const unsigned line = lineNumber(id, position);
-  const char *lineStart = start;
-  if (line > 1)
-    lineStart = std::visit(
-        [&](const auto &offsets) -> const char * {
-          if constexpr (std::is_same_v<std::decay_t<decltype(offsets)>,
-                                       std::monostate>)
-            return start;
-          else
-            return start + uint64_t(offsets[line - 2]) + 1;
-        },
-        entry.table());
+  const LinePlace where = place(id, position);
+  const char *lineStart = bufferAt(id).start() + where.lineStart;
   if (position > lineStart) {
     const void *carriageReturn =
         memrchr(lineStart, '\r', size_t(position - lineStart));
     if (carriageReturn)
       lineStart = static_cast<const char *>(carriageReturn) + 1;
   }
-  return {line, unsigned(position - lineStart) + 1};
+  return {where.line, uint64_t(position - lineStart) + 1};
 }
 
 DiagMessage
@@ -219,12 +347,24 @@ SourceBuffers::makeDiagnostic(SourcePos position, DiagSeverity kind,
   const TextBuffer &text = bufferAt(id);
   diagnostic.fileName = std::string(text.name());
 
-  const char *lineStart = position;
-  while (lineStart != text.start() && !isLineBreak(lineStart[-1]))
-    --lineStart;
-  const char *lineEnd = position;
-  while (lineEnd != text.end() && !isLineBreak(*lineEnd))
-    ++lineEnd;
+  // The line around position ends at a line feed or a carriage return.
+  // Both ends are found with memory searches: the line start from the
+  // line-feed table, then the last carriage return between it and position.
+  const LinePlace where = place(id, position);
+  const char *lineStart = text.start() + where.lineStart;
+  if (position > lineStart) {
+    const void *carriageReturn =
+        memrchr(lineStart, '\r', size_t(position - lineStart));
+    if (carriageReturn)
+      lineStart = static_cast<const char *>(carriageReturn) + 1;
+  }
+  const char *lineEnd = text.end();
+  if (const void *lineFeed =
+          std::memchr(position, '\n', size_t(text.end() - position)))
+    lineEnd = static_cast<const char *>(lineFeed);
+  if (const void *carriageReturn =
+          std::memchr(position, '\r', size_t(lineEnd - position)))
+    lineEnd = static_cast<const char *>(carriageReturn);
   diagnostic.lineText.assign(lineStart, lineEnd);
 
   for (const SourceSpan &span : spans) {
@@ -234,12 +374,12 @@ SourceBuffers::makeDiagnostic(SourcePos position, DiagSeverity kind,
     const char *from =
         lessAddress(span.start, lineStart) ? lineStart : span.start;
     const char *to = lessAddress(lineEnd, span.end) ? lineEnd : span.end;
-    diagnostic.ranges.emplace_back(uint32_t(from - lineStart),
-                                   uint32_t(to - lineStart));
+    diagnostic.ranges.emplace_back(uint64_t(from - lineStart),
+                                   uint64_t(to - lineStart));
   }
 
-  diagnostic.line = int32_t(lineNumber(id, position));
-  diagnostic.column = int32_t(position - lineStart);
+  diagnostic.line = int64_t(where.line);
+  diagnostic.column = int64_t(position - lineStart);
   return diagnostic;
 }
 
@@ -283,29 +423,18 @@ void SourceBuffers::render(const DiagMessage &diagnostic, OutStream &stream) {
   if (diagnostic.line == -1 || diagnostic.column == -1)
     return;
 
-  const std::string &line = diagnostic.lineText;
-  // The source line, its tabs shown as spaces.
-  std::string shown(line);
-  std::replace(shown.begin(), shown.end(), '\t', ' ');
+  const std::string_view line = diagnostic.lineText;
+  writeSourceLine(stream, line);
+  // A line with bytes beyond ASCII gets no caret line: its columns would
+  // not line up on a terminal.
   if (std::any_of(line.begin(), line.end(),
-                  [](char c) { return (unsigned char)c >= 128; })) {
-    stream << expandTabs(line, shown);
+                  [](char c) { return (unsigned char)c >= 128; }))
     return;
-  }
-
-  std::string caret(line.size() + 1, ' ');
-  for (const auto &[from, to] : diagnostic.ranges) {
-    size_t stop = std::min<size_t>(to, caret.size());
-    for (size_t i = from; i < stop; ++i)
-      caret[i] = '~';
-  }
-  caret[std::min<size_t>(size_t(diagnostic.column), line.size())] = '^';
-  caret.erase(caret.find_last_not_of(' ') + 1);
-
-  stream << expandTabs(line, shown);
 
   ColorScope green(stream, TermColor::Green, true);
-  stream << expandTabs(line, caret);
+  writeCaretLine(stream,
+                 line, std::min<uint64_t>(uint64_t(diagnostic.column), line.size()),
+                 diagnostic.ranges);
 }
 
 } // namespace trovex

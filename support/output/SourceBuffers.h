@@ -37,13 +37,29 @@ struct DiagMessage {
   const class SourceBuffers *sourceBuffers = nullptr;
   SourcePos position = nullptr;
   std::string fileName;
-  int32_t line = 0;    // 1-based; 0 without a position
-  int32_t column = -1; // 0-based; -1 without a position
+  // Line and column are 64-bit: a text over 4 GiB has positions beyond any
+  // 32-bit count.
+  int64_t line = 0;    // 1-based; 0 without a position
+  int64_t column = -1; // 0-based; -1 without a position
   DiagSeverity kind = DiagSeverity::Error;
   std::string message;
+  // The one copy of the source line; rendering copies it no further.
   std::string lineText;
-  std::vector<std::pair<uint32_t, uint32_t>> ranges;
+  // Highlighted ranges [from, to) as offsets into lineText.
+  std::vector<std::pair<uint64_t, uint64_t>> ranges;
 };
+
+// Where an offset of a text falls among its lines: the 1-based line and the
+// offset at which that line starts (just after the line feed ending the line
+// before). newlines holds the offset of every line feed of the text in
+// increasing order; a line feed at offset belongs to the line it ends.
+struct LinePlace {
+  uint64_t line = 1;
+  uint64_t lineStart = 0;
+};
+template <typename Offset>
+LinePlace placeAmongLines(const std::vector<Offset> &newlines,
+                          uint64_t offset);
 
 class SourceBuffers {
 public:
@@ -60,9 +76,10 @@ public:
   // The first text containing position (its end counts), or 0.
   unsigned findBuffer(SourcePos position) const;
   // 1-based line of position in text id.
-  unsigned lineNumber(unsigned id, SourcePos position) const;
-  // 1-based (line, column); id 0 finds the text with findBuffer.
-  std::pair<unsigned, unsigned> lineAndColumn(SourcePos position,
+  uint64_t lineNumber(unsigned id, SourcePos position) const;
+  // 1-based (line, column); id 0 finds the text with findBuffer; (0, 0) for
+  // a position outside every text. A carriage return restarts the column.
+  std::pair<uint64_t, uint64_t> lineAndColumn(SourcePos position,
                                               unsigned id = 0) const;
   // Bytes per entry of text id's line-feed table (1, 2, 4 or 8), or 0 while
   // the table is not built yet.
@@ -75,10 +92,14 @@ public:
                        std::string_view message,
                        const std::vector<SourceSpan> &spans = {}) const;
   // Writes a diagnostic: header, colored label, message, line, caret line.
+  // The line and caret line are written in blocks straight from lineText:
+  // however long the line, no further copy of it is made.
   static void render(const DiagMessage &diagnostic, OutStream &stream);
 
 private:
   struct Entry;
+  // Where position falls among the lines of text id.
+  LinePlace place(unsigned id, SourcePos position) const;
   std::vector<std::unique_ptr<Entry>> entries_;
 };
 

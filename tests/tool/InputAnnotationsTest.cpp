@@ -36,9 +36,9 @@ protected:
   }
 
   static MatchDiag record(DirectiveKind kind, SourcePos location,
-                          MatchKind matchKind, uint32_t startLine,
-                          uint32_t startColumn, uint32_t endLine,
-                          uint32_t endColumn, std::string note = {},
+                          MatchKind matchKind, uint64_t startLine,
+                          uint64_t startColumn, uint64_t endLine,
+                          uint64_t endColumn, std::string note = {},
                           int32_t count = 1) {
     MatchDiag d;
     d.directiveType.kind = kind;
@@ -223,6 +223,27 @@ TEST_F(InputAnnotationsTest, MultiLineRangesSplitIntoFragments) {
             "0 next:9 - L6 1-$ '~' c1 E- \n"
             "1 check:10 F L2 5-$ '^' c2 -G \n"
             "1 check:10 - L3 1-4 '~' c2 -G \n");
+}
+
+// Records of an input over 4 GiB: lines and columns past 2^32 reach the
+// annotations whole, and a range across line 2^32 gives one fragment per
+// line (a 32-bit line counter wrapped there and never ended).
+TEST_F(InputAnnotationsTest, PositionsBeyond32Bits) {
+  const uint64_t g4 = uint64_t(1) << 32;
+  MatchDiagList records = {
+      record(DirectiveKind::Not, checkLine(1), MatchKind::ExcludedFound, 1,
+             2200000001, 1, 2200000004),
+      record(DirectiveKind::Plain, checkLine(2), MatchKind::ExpectedNotFound,
+             g4 - 2, g4 + 9, g4 + 1, 3),
+  };
+  EXPECT_EQ(build(records),
+            "0 not:1 F L1 2200000001-2200000004 '!' c1 E- "
+            "error: no match expected\n"
+            "1 check:2 F L4294967294 4294967305-$ 'X' c1 E- "
+            "error: no match found\n"
+            "1 check:2 - L4294967295 1-$ '~' c1 E- \n"
+            "1 check:2 - L4294967296 1-$ '~' c1 E- \n"
+            "1 check:2 - L4294967297 1-3 '~' c1 E- \n");
 }
 
 } // namespace

@@ -11,8 +11,8 @@
 namespace trovex {
 namespace {
 
-DumpAnnotation annotation(uint32_t record, std::string label, uint32_t line,
-                          uint32_t start, uint32_t end, MatchKind kind,
+DumpAnnotation annotation(uint32_t record, std::string label, uint64_t line,
+                          uint64_t start, uint64_t end, MatchKind kind,
                           bool first = true) {
   DumpAnnotation a;
   a.recordIndex = record;
@@ -89,6 +89,26 @@ TEST(InputDumpTest, AnnotationsSortByLineThenRecordAndNotesAlign) {
             "next:1        ~~~\n"
             "check:2'0     !~  error: no match expected\n"
             "check:2'1       ? possible intended match\n"
+            ">>>>>>\n");
+}
+
+// Lines longer than the blocks the dump is delivered in, one of them hidden
+// and replayed: the bytes are those of the line-by-line layout.
+TEST(InputDumpTest, LinesLongerThanADeliveryBlock) {
+  const std::string longLine(150000, 'x');
+  const std::string input = longLine + "\n" + longLine + "\nz\n";
+  std::vector<DumpAnnotation> list = {
+      annotation(0, "not:1", 1, 149999, 150002, MatchKind::ExcludedFound),
+      annotation(1, "not:3", 3, 1, 2, MatchKind::ExcludedFound),
+  };
+  EXPECT_EQ(dump(input, list, DumpFilter::Error, 0),
+            "Input was:\n<<<<<<\n"
+            "       1: " + longLine + " \n"
+            "not:1" + std::string(5 + 149998, ' ') +
+                "!~~ error: no match expected\n"
+            "       2: " + longLine + " \n"
+            "       3: z \n"
+            "not:3     !  error: no match expected\n"
             ">>>>>>\n");
 }
 

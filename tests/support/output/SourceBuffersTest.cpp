@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <random>
 #include <string>
 
 namespace trovex {
@@ -81,7 +84,7 @@ TEST(SourceBuffersTest, TableWidthFollowsLength) {
 
 TEST(SourceBuffersTest, LineAndColumn) {
   OneText t("ab\r\ncd\nx\ry");
-  using LC = std::pair<unsigned, unsigned>;
+  using LC = std::pair<uint64_t, uint64_t>;
   EXPECT_EQ(t.buffers.lineAndColumn(t.pos(0)), LC(1, 1));
   EXPECT_EQ(t.buffers.lineAndColumn(t.pos(1), t.id), LC(1, 2));
   // After a carriage-return line-feed pair.
@@ -108,7 +111,7 @@ TEST(SourceBuffersTest, DiagnosticFields) {
   EXPECT_EQ(d.kind, DiagSeverity::Warning);
   EXPECT_EQ(d.message, "msg");
   EXPECT_EQ(d.lineText, "  second line");
-  using R = std::pair<uint32_t, uint32_t>;
+  using R = std::pair<uint64_t, uint64_t>;
   EXPECT_EQ(d.ranges, (std::vector<R>{{0, 3}, {9, 13}}));
 
   DiagMessage none =
@@ -219,8 +222,119 @@ TEST(SourceBuffersTest, ManyLines) {
   OneText t(text);
   for (unsigned line = 1; line <= 200000; line += 997)
     EXPECT_EQ(t.buffers.lineAndColumn(t.pos((line - 1) * 5 + 2)),
-              std::make_pair(line, 3u));
+              std::make_pair(uint64_t(line), uint64_t(3)));
   EXPECT_EQ(t.buffers.newlineTableWidth(t.id), 4u);
+}
+
+// Offsets past 4 GiB: the line feed table of a text that large holds 64-bit
+// offsets, and the line start found in it must not be cut to 32 bits.
+TEST(SourceBuffersTest, PlaceAmongLinesBeyond4GiB) {
+  const uint64_t g4 = uint64_t(1) << 32;
+  const std::vector<uint64_t> newlines = {10, g4 + 5, 2 * g4};
+  struct Case {
+    uint64_t offset, line, lineStart;
+  };
+  const Case cases[] = {
+      {0, 1, 0},
+      {11, 2, 11},
+      {g4 + 4, 2, 11},
+      {g4 + 5, 2, 11}, // the line feed ends its own line
+      {g4 + 6, 3, g4 + 6},
+      {2 * g4 + 1, 4, 2 * g4 + 1},
+      {3 * g4, 4, 2 * g4 + 1},
+  };
+  for (const Case &c : cases) {
+    LinePlace place = placeAmongLines(newlines, c.offset);
+    EXPECT_EQ(place.line, c.line) << c.offset;
+    EXPECT_EQ(place.lineStart, c.lineStart) << c.offset;
+  }
+  // The narrow tables give the same answers below their limits.
+  const std::vector<uint8_t> narrow = {3, 200};
+  EXPECT_EQ(placeAmongLines(narrow, 201).line, 3u);
+  EXPECT_EQ(placeAmongLines(narrow, 201).lineStart, 201u);
+}
+
+// Line and column numbers past 2^31 and 2^32 are printed whole; they used to
+// be stored in 32 bits and came out negative or wrapped.
+TEST(SourceBuffersTest, RenderPositionsBeyond32Bits) {
+  const uint64_t g4 = uint64_t(1) << 32;
+  DiagMessage d;
+  d.fileName = "big";
+  d.kind = DiagSeverity::Note;
+  d.message = "found here";
+  d.lineText = "abc";
+  struct Case {
+    int64_t line, column;
+    const char *header;
+  };
+  const Case cases[] = {
+      {1, int64_t(2200000000), "big:1:2200000001: "},
+      {int64_t(5 * g4), int64_t(g4 + 7), "big:21474836480:4294967304: "},
+  };
+  for (const Case &c : cases) {
+    d.line = c.line;
+    d.column = c.column;
+    // The caret stops at the end of the line text held.
+    EXPECT_EQ(rendered(d), std::string(c.header) + "note: found here\nabc\n   ^\n");
+  }
+}
+
+// The source and caret lines as one whole string each, the way they were
+// built before rendering went block by block: the reference for RenderBlocks.
+std::string renderedWhole(const DiagMessage &d) {
+  auto expandTabs = [](std::string_view source, std::string_view line) {
+    std::string out;
+    for (size_t i = 0; i < line.size(); ++i) {
+      if (i < source.size() && source[i] == '\t') {
+        do
+          out += line[i];
+        while (out.size() % 8 != 0);
+      } else {
+        out += line[i];
+      }
+    }
+    return out + '\n';
+  };
+  const std::string &line = d.lineText;
+  std::string shown(line);
+  std::replace(shown.begin(), shown.end(), '\t', ' ');
+  std::string caret(line.size() + 1, ' ');
+  for (const auto &[from, to] : d.ranges)
+    for (size_t i = from; i < std::min<size_t>(to, caret.size()); ++i)
+      caret[i] = '~';
+  caret[std::min<size_t>(size_t(d.column), line.size())] = '^';
+  caret.erase(caret.find_last_not_of(' ') + 1);
+  return expandTabs(line, shown) + expandTabs(line, caret);
+}
+
+// Lines longer than a block, tabs on and around block boundaries, ranges
+// and carets anywhere (past the end too): the block-wise writing gives the
+// very bytes of the whole-string rendering.
+TEST(SourceBuffersTest, RenderBlocksMatchWholeLines) {
+  std::mt19937_64 random(16);
+  for (int round = 0; round < 60; ++round) {
+    const size_t length =
+        round % 3 == 0 ? size_t(random() % 40) : size_t(random() % 200000);
+    std::string line(length, 'a');
+    const size_t tabs = random() % 50;
+    for (size_t i = 0; i < tabs && length > 0; ++i)
+      line[random() % length] = '\t';
+    for (size_t at : {size_t(65535), size_t(65536), size_t(131071)})
+      if (at < length && random() % 2)
+        line[at] = '\t';
+    DiagMessage d;
+    d.lineText = line;
+    d.line = 1;
+    d.column = int64_t(random() % (length + 3));
+    for (size_t i = random() % 4; i > 0; --i) {
+      uint64_t from = random() % (length + 2);
+      d.ranges.emplace_back(from, from + random() % (length + 2));
+    }
+    const std::string text = rendered(d);
+    const std::string lines = text.substr(text.find('\n') + 1);
+    ASSERT_EQ(lines, renderedWhole(d))
+        << "round " << round << ", length " << length;
+  }
 }
 
 } // namespace

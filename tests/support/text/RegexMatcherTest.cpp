@@ -446,5 +446,45 @@ TEST(RegexMatcherTest, EngineOutOfMemoryIsAFailure) {
 #endif
 }
 
+// A window deep into a text is searched with the byte before it still in
+// view: anchors and word boundaries at the window start answer as in a
+// search of the whole text, and the groups point into the text.
+TEST(RegexMatcherTest, WindowKeepsTheByteBeforeIt) {
+  const std::string text = "xx ab\ncd ef";
+  struct Case {
+    const char *pattern;
+    size_t begin, end;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"^cd", 6, 11, true},     // after a line feed
+      {"^ab", 3, 6, false},     // after a space
+      {"\\`cd", 6, 11, false}, // not the start of the whole text
+      {"\\bab", 3, 6, true},   // word start after a space
+      {"\\Bb", 4, 6, true},    // inside a word
+      {"\\<b", 4, 6, false},
+      {"d\\>", 6, 8, true},    // word end at a space
+      {"d$", 6, 11, false},     // a space follows
+      {"d$", 6, 8, true},       // the window end counts as the text end
+  };
+  // With the default limit the engine sees the whole text; with a limit
+  // below the text's size it is handed only the window and the byte before.
+  for (uint64_t limit : {uint64_t(0), uint64_t(8)}) {
+    for (const Case &c : cases) {
+      RegexMatcher matcher(c.pattern, NewlineSensitive);
+      ASSERT_TRUE(matcher.isCompiled()) << c.pattern;
+      if (limit != 0)
+        matcher.setOffsetLimit(limit);
+      std::vector<std::string_view> groups;
+      EXPECT_EQ(matcher.matchWithin(text, c.begin, c.end, &groups), c.matches)
+          << c.pattern << " from " << c.begin << " limit " << limit;
+      if (c.matches) {
+        EXPECT_GE(groups[0].data(), text.data() + c.begin) << c.pattern;
+        EXPECT_LE(groups[0].data() + groups[0].size(), text.data() + c.end);
+      }
+    }
+  }
+}
+
 } // namespace
 } // namespace trovex
