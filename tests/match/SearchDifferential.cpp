@@ -155,8 +155,9 @@ public:
       const unsigned pieces = 1 + choices_.pick(4);
       for (unsigned i = 0; i < pieces; ++i) {
         if (choices_.oneIn(2)) {
+          // Often one atom alone, as in "foo{{\\s}}bar".
           const unsigned number = ++opened_;
-          Piece group = alternation(1);
+          Piece group = choices_.oneIn(2) ? branch(1, 1) : alternation(1);
           closed_.push_back(number);
           search.expression += "(" + group.expression + ")";
           sample += group.sample;
@@ -200,10 +201,11 @@ private:
     return out;
   }
 
-  Piece branch(unsigned depth) {
+  // A concatenation of up to maxPieces repeated atoms.
+  Piece branch(unsigned depth, unsigned maxPieces = 5) {
     Piece out;
     out.mayBeEmpty = true;
-    const unsigned pieces = 1 + choices_.pick(5);
+    const unsigned pieces = 1 + choices_.pick(maxPieces);
     for (unsigned i = 0; i < pieces; ++i) {
       Piece piece = atom(depth);
       out.expression += piece.expression;
@@ -521,20 +523,6 @@ std::string compareSearches(const SearchCase &search) {
   const bool want = plainSearch(search, expected);
   const std::string_view text = search.text;
 
-  if (want) {
-    const RegexHint hint = analyzeRegex(search.expression);
-    const std::string_view whole = expected[0];
-    if (!containsFolded(whole, hint.literal,
-                        (search.flags & CaseInsensitive) != 0))
-      return "the hint's literal \"" + hint.literal +
-             "\" is not in the match " + describeSlice(text, whole) + "; " +
-             describeCase(search);
-    if (hint.singleLine && whole.find('\n') != std::string_view::npos)
-      return "the hint says single-line but the match " +
-             describeSlice(text, whole) + " holds a line feed; " +
-             describeCase(search);
-  }
-
   for (const SearchStrategy &strategy : searchStrategies()) {
     bool found = false;
     std::vector<std::string_view> groups;
@@ -550,6 +538,19 @@ std::string compareSearches(const SearchCase &search) {
       return std::string(strategy.name) + " gives " +
              describeResult(text, found, groups) + ", the plain search " +
              describeResult(text, want, expected) + "; " +
+             describeCase(search);
+  }
+  if (want) {
+    const RegexHint hint = analyzeRegex(search.expression);
+    const std::string_view whole = expected[0];
+    if (!containsFolded(whole, hint.literal,
+                        (search.flags & CaseInsensitive) != 0))
+      return "the hint's literal \"" + hint.literal +
+             "\" is not in the match " + describeSlice(text, whole) + "; " +
+             describeCase(search);
+    if (hint.singleLine && whole.find('\n') != std::string_view::npos)
+      return "the hint says single-line but the match " +
+             describeSlice(text, whole) + " holds a line feed; " +
              describeCase(search);
   }
   return "";
