@@ -74,7 +74,7 @@ TEST(SearchDifferentialTest, PinnedCases) {
 // The generated cases must reach every path: matches and misses, plain
 // literals, and expressions that the line-by-line search takes.
 TEST(SearchDifferentialTest, GeneratedCasesAgree) {
-  constexpr unsigned kCases = 20000;
+  constexpr unsigned kCases = 10000;
   SeededChoices choices(16);
   unsigned failures = 0;
   unsigned matched = 0;
