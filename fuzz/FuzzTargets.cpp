@@ -24,6 +24,7 @@
 #include "support/output/SourceBuffers.h"
 #include "support/system/TextBuffer.h"
 #include "support/text/RegexMatcher.h"
+#include "tests/match/SearchDifferential.h"
 #include "tool/DumpSettings.h"
 #include "tool/InputAnnotations.h"
 #include "tool/InputDump.h"
@@ -500,11 +501,39 @@ int fuzzWholeRun(const uint8_t *data, size_t size) {
   return 0;
 }
 
+int fuzzShortcut(const uint8_t *data, size_t size) {
+  // Sizes stay small: the engine's running time grows steeply with some
+  // expressions, which is no fault of the shortcuts.
+  constexpr size_t kMaxExpression = 256;
+  constexpr size_t kMaxText = 2048;
+  SplitInput input = splitInput(data, size, 1);
+  testing::SearchCase search;
+  if (input.header[0] & 1) {
+    search.expression = section(input, 0).substr(0, kMaxExpression);
+    search.text = section(input, 1).substr(0, kMaxText);
+    search.flags = NewlineSensitive;
+    if (input.header[0] & 2)
+      search.flags |= CaseInsensitive;
+  } else {
+    std::string_view choiceBytes(reinterpret_cast<const char *>(data), size);
+    choiceBytes.remove_prefix(size > 0 ? 1 : 0);
+    testing::ByteChoices choices(choiceBytes);
+    search = testing::generateSearchCase(choices);
+  }
+  const std::string difference = testing::compareSearches(search);
+  if (!difference.empty()) {
+    standardError() << difference << "\n";
+    invariantBroken("a search shortcut disagrees with the plain search");
+  }
+  return 0;
+}
+
 const NamedTarget kFuzzTargets[] = {
     {"reader", &fuzzReader},       {"pattern", &fuzzPattern},
     {"numeric", &fuzzNumeric},     {"arguments", &fuzzArguments},
     {"format", &fuzzFormat},       {"diagnostic", &fuzzDiagnostic},
-    {"wholerun", &fuzzWholeRun},   {"", nullptr},
+    {"wholerun", &fuzzWholeRun},   {"shortcut", &fuzzShortcut},
+    {"", nullptr},
 };
 
 FuzzTarget findFuzzTarget(std::string_view name) {

@@ -10,12 +10,11 @@
 #include "check/Substitution.h"
 #include "check/VariableTable.h"
 #include "match/Diagnostics.h"
-#include "match/ExpressionCache.h"
+#include "match/ExpressionSearch.h"
 #include "match/TextSearch.h"
 #include "support/output/DiagnosticError.h"
 #include "support/output/OutStream.h"
 #include "support/text/EditDistance.h"
-#include "support/text/RegexHint.h"
 #include "support/text/RegexMatcher.h"
 
 #include <algorithm>
@@ -154,28 +153,12 @@ MatchResult matchPattern(const CheckPattern &pattern, std::string_view text,
   if (pattern.ignoreCase())
     flags |= CaseInsensitive;
   std::vector<std::string_view> groups;
-  std::string literal;
-  if (isPlainLiteral(expression, literal)) {
-    // An expression that stands for one text (typically literal text with
-    // substituted values) matches at the first occurrence of that text.
-    size_t at = findFixedString(text, literal, pattern.ignoreCase());
-    if (at == std::string_view::npos) {
-      result.error = makeError<NoMatchError>();
-      return result;
-    }
-    groups.push_back(text.substr(at, literal.size()));
-  } else {
-    // A compiled form is reused only for the identical expression text and
-    // flags, so the match found is the one a fresh compilation would find.
-    const CompiledExpression &compiled =
-        ExpressionCache::shared().lookup(expression, flags);
-    RegexOutcome outcome = searchExpression(compiled, text, &groups);
-    if (outcome.isFailure())
-      return searchFailed(pattern, outcome, sourceBuffers);
-    if (!outcome.isMatch()) {
-      result.error = makeError<NoMatchError>();
-      return result;
-    }
+  RegexOutcome outcome = findExpressionMatch(expression, flags, text, groups);
+  if (outcome.isFailure())
+    return searchFailed(pattern, outcome, sourceBuffers);
+  if (!outcome.isMatch()) {
+    result.error = makeError<NoMatchError>();
+    return result;
   }
 
   std::string_view whole = groups[0];

@@ -1,9 +1,21 @@
-// One left-to-right pass over the expression. Literal bytes outside groups
-// are gathered into runs; a repetition operator takes the byte before it out
-// of the run when it may repeat zero times, and ends the run in every case.
-// Bracket expressions are read member by member to learn whether they can
-// match a line feed.
+// One left-to-right pass over the expression, reading it the way
+// RegexMatcher hands it to the system's engine (extended syntax, a "{" that
+// opens no repetition count made literal). Only forms whose meaning is
+// known exactly are accepted; anything else ends the analysis with an empty
+// hint, so that the caller runs the plain search. Literal bytes outside
+// groups are gathered into runs; a chain of repetition operators takes the
+// byte before it out of the run when the chain may repeat zero times, and
+// ends the run in every case.
+//
+// What the engine does, as found by experiment (C locale, REG_NEWLINE, with
+// and without REG_ICASE): "\s" and "\W" match a line feed although "." and
+// "[^...]" do not; escaped letters other than the known operators match
+// themselves without REG_ICASE but (when small) nothing at all with it;
+// "\0" is the digit; a chain such as "a+?" may repeat zero times; REG_ICASE
+// folds only A to Z, also in range ends ("[a-Z]" is a valid range there).
 #include "support/text/RegexHint.h"
+
+#include <optional>
 
 namespace trovex {
 
@@ -11,17 +23,77 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool isAlnum(char c) {
-  return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+bool isAsciiLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+// What a backslash followed by one byte stands for.
+enum class Escape {
+  Literal,          // the byte itself
+  NewlineClass,     // \s or \W: a class that holds the line feed
+  Class,            // \S or \w: a class without the line feed
+  WordAnchor,       // \b \B \< \>: empty, looks at the bytes around it
+  BufferAnchor,     // \` \': start or end of the whole text
+  BackReference,    // \1 to \9
+  Unknown,          // another letter, \0 or NUL: not analysed
+};
+
+Escape classifyEscape(char c) {
+  switch (c) {
+  case 's':
+  case 'W':
+    return Escape::NewlineClass;
+  case 'S':
+  case 'w':
+    return Escape::Class;
+  case 'b':
+  case 'B':
+  case '<':
+  case '>':
+    return Escape::WordAnchor;
+  case '`':
+  case '\'':
+    return Escape::BufferAnchor;
+  case '\0':
+  case '0':
+    return Escape::Unknown;
+  default:
+    if (isDigit(c))
+      return Escape::BackReference;
+    // Other letters match themselves, or nothing under REG_ICASE, and some
+    // are operators in other syntaxes: left to the engine.
+    if (isAsciiLetter(c))
+      return Escape::Unknown;
+    return Escape::Literal;
+  }
+}
+
+// The class names the engine knows, and whether each holds the line feed.
+std::optional<bool> classHoldsNewline(std::string_view name) {
+  static constexpr std::string_view kWithout[] = {
+      "alnum", "alpha", "blank", "digit", "graph",
+      "lower", "print", "punct", "upper", "xdigit"};
+  if (name == "space" || name == "cntrl")
+    return true;
+  for (std::string_view known : kWithout)
+    if (name == known)
+      return false;
+  return std::nullopt;
+}
+
+constexpr size_t kNotUnderstood = std::string_view::npos;
+
 // Reads the bracket expression that starts at expression[i] == '[' and
-// returns the index just past it, or npos when it is not terminated.
-// mayMatchNewline is set when a matching (not negated) list could contain a
-// line feed: a line feed byte, the classes space and cntrl, a range that
-// spans it, or a collating or equivalence form (not looked into).
-size_t readBracket(std::string_view expression, size_t i,
-                   bool &mayMatchNewline) {
+// returns the index just past it, or kNotUnderstood for a form that is not
+// analysed (collating and equivalence forms, unknown classes, a class or a
+// "-" where a range end is expected, NUL) or not terminated. holdsNewline
+// is set when the expression can match a line feed: only a matching list
+// can (under REG_NEWLINE a list that starts with "^" never matches one),
+// through a line feed member, a range over it, or the classes space and
+// cntrl. Range ends are compared as unsigned bytes; under REG_ICASE the
+// engine folds the ends to small letters, which never moves a range across
+// the line feed.
+size_t readBracket(std::string_view expression, size_t i, bool &holdsNewline) {
   const size_t size = expression.size();
   ++i;
   bool negated = false;
@@ -29,54 +101,101 @@ size_t readBracket(std::string_view expression, size_t i,
     negated = true;
     ++i;
   }
-  bool risky = false;
+  bool newline = false;
   bool first = true;
-  int previous = -1; // last single member, for ranges
   while (i < size) {
     const char c = expression[i];
+    if (c == '\0')
+      return kNotUnderstood;
     if (c == ']' && !first) {
-      if (risky && !negated)
-        mayMatchNewline = true;
+      holdsNewline = newline && !negated;
       return i + 1;
     }
-    first = false;
     if (c == '[' && i + 1 < size &&
-        (expression[i + 1] == ':' || expression[i + 1] == '.' ||
-         expression[i + 1] == '=')) {
-      const char kind = expression[i + 1];
-      const char close[] = {kind, ']'};
-      const size_t end = expression.find(std::string_view(close, 2), i + 2);
+        (expression[i + 1] == '.' || expression[i + 1] == '=')) {
+      return kNotUnderstood;
+    }
+    if (c == '[' && i + 1 < size && expression[i + 1] == ':') {
+      const size_t end = expression.find(":]", i + 2);
       if (end == std::string_view::npos)
-        return std::string_view::npos;
-      std::string_view name = expression.substr(i + 2, end - (i + 2));
-      if (kind != ':' || name == "space" || name == "cntrl")
-        risky = true;
-      previous = -1;
+        return kNotUnderstood;
+      const std::optional<bool> holds =
+          classHoldsNewline(expression.substr(i + 2, end - (i + 2)));
+      if (!holds)
+        return kNotUnderstood;
+      newline = newline || *holds;
       i = end + 2;
+      // A class cannot start a range.
+      if (i + 1 < size && expression[i] == '-' && expression[i + 1] != ']')
+        return kNotUnderstood;
+      first = false;
       continue;
     }
-    if (c == '-' && previous >= 0 && i + 1 < size && expression[i + 1] != ']') {
-      const int high = static_cast<unsigned char>(expression[i + 1]);
-      if (previous <= '\n' && '\n' <= high)
-        risky = true;
-      if (expression[i + 1] == '[')
-        risky = true; // a range ending in a collating form
-      previous = -1;
-      i += 2;
+    // A "-" that starts an element is only plain as the first or the last
+    // member.
+    if (c == '-' && !first && !(i + 1 < size && expression[i + 1] == ']'))
+      return kNotUnderstood;
+    first = false;
+    const auto low = static_cast<unsigned char>(c);
+    if (i + 2 < size && expression[i + 1] == '-' && expression[i + 2] != ']') {
+      const char end = expression[i + 2];
+      if (end == '\0' ||
+          (end == '[' && i + 3 < size &&
+           (expression[i + 3] == '.' || expression[i + 3] == '=' ||
+            expression[i + 3] == ':')))
+        return kNotUnderstood;
+      const auto high = static_cast<unsigned char>(end);
+      if (low <= '\n' && '\n' <= high)
+        newline = true;
+      i += 3;
       continue;
     }
     if (c == '\n')
-      risky = true;
-    previous = static_cast<unsigned char>(c);
+      newline = true;
     ++i;
   }
-  return std::string_view::npos;
+  return kNotUnderstood;
+}
+
+// Reads "{m}", "{m,}" or "{m,n}" at expression[i] == '{' (followed by a
+// digit) and returns the index just past it, or kNotUnderstood for any
+// other form (the engine rejects those). minimum receives m.
+size_t readInterval(std::string_view expression, size_t i,
+                    unsigned long &minimum) {
+  const size_t size = expression.size();
+  auto number = [&](unsigned long &value) {
+    const size_t start = i;
+    value = 0;
+    while (i < size && isDigit(expression[i])) {
+      if (value < 100000)
+        value = value * 10 + unsigned(expression[i] - '0');
+      ++i;
+    }
+    return i > start;
+  };
+  ++i;
+  if (!number(minimum))
+    return kNotUnderstood;
+  if (i < size && expression[i] == ',') {
+    ++i;
+    unsigned long maximum = 0;
+    if (number(maximum) && maximum < minimum)
+      return kNotUnderstood;
+  }
+  if (i >= size || expression[i] != '}')
+    return kNotUnderstood;
+  return i + 1;
+}
+
+bool isRepetitionStart(std::string_view expression, size_t i) {
+  const char c = expression[i];
+  return c == '*' || c == '+' || c == '?' ||
+         (c == '{' && i + 1 < expression.size() && isDigit(expression[i + 1]));
 }
 
 } // namespace
 
 RegexHint analyzeRegex(std::string_view expression) {
-  RegexHint hint;
   bool multiLine = false;
   bool literalKnown = true; // false once an alternation is met at depth 0
   std::string run;
@@ -86,11 +205,18 @@ RegexHint analyzeRegex(std::string_view expression) {
       best = run;
     run.clear();
   };
-  // A repetition operator after a literal byte of the run.
-  auto repeat = [&](bool mayBeZero) {
-    if (mayBeZero && !run.empty())
-      run.pop_back();
-    endRun();
+  // What the last token was: whether a repetition may follow it, and
+  // whether it is the last byte of the run.
+  enum class Last { Nothing, Operand, RunByte } last = Last::Nothing;
+  auto literalByte = [&](char c, unsigned depth) {
+    if (c == '\n')
+      multiLine = true;
+    if (depth == 0) {
+      run += c;
+      last = Last::RunByte;
+    } else {
+      last = Last::Operand;
+    }
   };
 
   const size_t size = expression.size();
@@ -98,86 +224,107 @@ RegexHint analyzeRegex(std::string_view expression) {
   size_t i = 0;
   while (i < size) {
     const char c = expression[i];
-    if (c == '\0')
-      return RegexHint{};
-    if (c == '\n')
-      multiLine = true;
+    if (isRepetitionStart(expression, i)) {
+      // The engine rejects a repetition of nothing, of an anchor or of a
+      // group start; only repetitions of an operand are analysed.
+      if (last == Last::Nothing)
+        return RegexHint{};
+      bool mayBeZero = false;
+      while (i < size && isRepetitionStart(expression, i)) {
+        if (expression[i] == '{') {
+          unsigned long minimum = 0;
+          i = readInterval(expression, i, minimum);
+          if (i == kNotUnderstood)
+            return RegexHint{};
+          mayBeZero = mayBeZero || minimum == 0;
+        } else {
+          mayBeZero = mayBeZero || expression[i] != '+';
+          ++i;
+        }
+      }
+      if (mayBeZero && last == Last::RunByte)
+        run.pop_back();
+      endRun();
+      last = Last::Operand;
+      continue;
+    }
     switch (c) {
+    case '\0':
+      return RegexHint{};
     case '\\': {
       if (i + 1 >= size)
         return RegexHint{};
       const char next = expression[i + 1];
       i += 2;
-      if (next == '\0')
+      switch (classifyEscape(next)) {
+      case Escape::Literal:
+        literalByte(next, depth);
+        continue;
+      case Escape::NewlineClass:
+        multiLine = true;
+        last = Last::Operand;
+        break;
+      case Escape::Class:
+      case Escape::BackReference:
+        last = Last::Operand;
+        break;
+      case Escape::BufferAnchor:
+        // A line end would look like the end of the text.
+        multiLine = true;
+        last = Last::Nothing;
+        break;
+      case Escape::WordAnchor:
+        last = Last::Nothing;
+        break;
+      case Escape::Unknown:
         return RegexHint{};
-      if (next == '\n')
-        multiLine = true;
-      if (next == '`' || next == '\'') {
-        // Buffer anchors: a line end would look like the end of the text.
-        multiLine = true;
-        endRun();
-      } else if (isAlnum(next) || next == '<' || next == '>') {
-        // Word classes, boundaries and back-references.
-        endRun();
-      } else if (depth == 0) {
-        run += next;
       }
+      endRun();
       continue;
     }
     case '[': {
-      bool mayMatchNewline = false;
-      const size_t end = readBracket(expression, i, mayMatchNewline);
-      if (end == std::string_view::npos)
+      bool holdsNewline = false;
+      const size_t end = readBracket(expression, i, holdsNewline);
+      if (end == kNotUnderstood)
         return RegexHint{};
-      if (mayMatchNewline)
+      if (holdsNewline)
         multiLine = true;
       endRun();
+      last = Last::Operand;
       i = end;
       continue;
     }
     case '(':
       endRun();
       ++depth;
+      last = Last::Nothing;
       break;
     case ')':
       if (depth == 0)
         return RegexHint{};
       endRun();
       --depth;
+      last = Last::Operand;
       break;
     case '|':
       endRun();
       if (depth == 0)
         literalKnown = false;
+      last = Last::Nothing;
       break;
-    case '*':
-    case '?':
-      repeat(true);
-      break;
-    case '+':
-      repeat(false);
-      break;
-    case '{':
-      if (i + 1 < size && isDigit(expression[i + 1])) {
-        repeat(true);
-        const size_t close = expression.find('}', i);
-        if (close == std::string_view::npos)
-          return RegexHint{};
-        i = close + 1;
-        continue;
-      }
-      if (depth == 0)
-        run += c; // matches itself
-      break;
-    case '.':
     case '^':
     case '$':
-    case '}':
       endRun();
+      last = Last::Nothing;
+      break;
+    case '.':
+    case '}': // a brace that closes no count matches itself
+      endRun();
+      last = Last::Operand;
       break;
     default:
-      if (depth == 0)
-        run += c;
+      // Ordinary bytes, a "{" that opens no count, a line feed.
+      literalByte(c, depth);
       break;
     }
     ++i;
@@ -185,6 +332,7 @@ RegexHint analyzeRegex(std::string_view expression) {
   if (depth != 0)
     return RegexHint{};
   endRun();
+  RegexHint hint;
   if (literalKnown)
     hint.literal = std::move(best);
   hint.singleLine = !multiLine;
@@ -201,10 +349,9 @@ bool isPlainLiteral(std::string_view expression, std::string &literal) {
       if (i + 1 >= size)
         return false;
       c = expression[++i];
-      // Only punctuation stands for itself after a backslash; letters,
-      // digits and a few signs are classes, anchors or back-references.
-      if (isAlnum(c) || c == '<' || c == '>' || c == '`' || c == '\'' ||
-          c == '\0' || c == '\n')
+      // Only bytes that stand for themselves after a backslash, with and
+      // without REG_ICASE; a line feed is left to the engine.
+      if (classifyEscape(c) != Escape::Literal || c == '\n')
         return false;
       break;
     case '{':

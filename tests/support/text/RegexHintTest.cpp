@@ -44,6 +44,67 @@ TEST(RegexHintTest, LiteralAndLineRule) {
   }
 }
 
+// The engine lets \s and \W match a line feed in newline-sensitive mode;
+// the line rule once took every escaped letter for single-line.
+TEST(RegexHintTest, EscapesThatMatchLineFeeds) {
+  const HintCase cases[] = {
+      {"foo(\\s)bar", "foo", false},
+      {"foo\\sbar", "foo", false},
+      {"foo(\\W)bar", "foo", false},
+      {"foo(\\s*)bar", "foo", false},
+      {"foo(\\S)bar", "foo", true},
+      {"foo(\\w)bar", "foo", true},
+      {"foo(\\b\\<x\\>\\B)bar", "foo", true},
+      {"(a)foo\\1", "foo", true},
+      {"foo\\`", "foo", false},
+  };
+  for (const HintCase &c : cases) {
+    RegexHint hint = analyzeRegex(c.expression);
+    EXPECT_EQ(hint.literal, c.literal) << c.expression;
+    EXPECT_EQ(hint.singleLine, c.singleLine) << c.expression;
+  }
+}
+
+// A chain of repetition operators may repeat its operand zero times when
+// any link may ("a+?" is "(a+)?"); the literal once kept the byte.
+TEST(RegexHintTest, RepetitionChains) {
+  const HintCase cases[] = {
+      {"xab+?y", "xa", true},   {"xab{1}*y", "xa", true},
+      {"xab+{0,1}y", "xa", true}, {"xab{2}c", "xab", true},
+      {"xab{0,3}c", "xa", true},  {"xab++c", "xab", true},
+      {"xab{1,}{2}c", "xab", true},
+  };
+  for (const HintCase &c : cases) {
+    RegexHint hint = analyzeRegex(c.expression);
+    EXPECT_EQ(hint.literal, c.literal) << c.expression;
+    EXPECT_EQ(hint.singleLine, c.singleLine) << c.expression;
+  }
+}
+
+// Forms the analysis does not read give no hint at all, so the plain search
+// runs: escaped letters that are no operator (they match the letter, or
+// nothing when case is folded), "\0", collating and equivalence forms,
+// unknown classes, odd ranges and counts, repetitions of nothing, NUL.
+TEST(RegexHintTest, UnknownFormsGiveNoHint) {
+  using namespace std::string_literals;
+  const std::string expressions[] = {
+      "foo\\nbar",       "foo\\tbar",        "foo\\Abar",
+      "foo\\0bar",       "foo\\dbar",        "foo[[.a.]]bar",
+      "foo[[=a=]]bar",     "foo[[.\n.]]bar",    "foo[[:foo:]]bar",
+      "foo[a-c-e]bar",     "foo[[:alpha:]-z]bar", "foo[a-[.z.]]bar",
+      "foob{1a}",          "foob{2,1}",          "foob{1",
+      "foob{1,2,3}",       "*foo",               "foo|*bar",
+      "foo^*",             "foo(*a)",            "foo\\b*",
+      "foo\\",           "foo\0bar"s,         "foo\\\0bar"s,
+      "foo[a\0]bar"s,     "foo)",               "(foo",
+  };
+  for (const std::string &expression : expressions) {
+    RegexHint hint = analyzeRegex(expression);
+    EXPECT_EQ(hint.literal, "") << expression;
+    EXPECT_FALSE(hint.singleLine) << expression;
+  }
+}
+
 TEST(RegexHintTest, PlainLiteral) {
   struct Case {
     const char *expression;
@@ -60,6 +121,12 @@ TEST(RegexHintTest, PlainLiteral) {
       {"a\\1", false, ""},
       {"", false, ""},
       {"a|b", false, ""},
+      // Escaped bytes that stand for themselves with and without case
+      // folding; escaped letters and digits do not.
+      {"a\\ b\\\t\\\xe9\\_\\/", true, "a b\t\xe9_/"},
+      {"a\\n", false, ""},
+      {"a\\0", false, ""},
+      {"a\\\n", false, ""},
   };
   for (const Case &c : cases) {
     std::string literal;
