@@ -1,44 +1,11 @@
 The input dump of a 2.2 GB line with an excluded match at its end: the
 line and its marker line (label, 2.2e9 columns of spaces, "!~~" and the
 note) come out exact. The dump reaches its stream in blocks, so neither line
-is gathered in memory. rle.py shows each run of 16 or more equal bytes as
+is gathered in memory. tests/tool/e2e/rle.py shows each run of 16 or more equal bytes as
 <COUNT x HEX>.
-@@ run truncate -s 2200000000 big3 && printf BAD >> big3 && { trovex f.chk --input-file big3; echo "status $?"; } 2>&1 | python3 rle.py
+@@ run truncate -s 2200000000 big3 && printf BAD >> big3 && { trovex f.chk --input-file big3; echo "status $?"; } 2>&1 | python3 "$TROVEX_SOURCE_DIR/tests/tool/e2e/rle.py"
 @@ file f.chk
 CHECK-NOT: BAD
-@@ file rle.py
-# Copies standard input to standard output with every run of 16 or more
-# equal bytes written as <COUNT x HEX>, so that gigabytes of output can be
-# compared exactly in a few lines.
-import re
-import sys
-
-RUNS = [re.compile(re.escape(bytes([b])) + b'+') for b in range(256)]
-out = sys.stdout.buffer
-byte, count = -1, 0
-
-
-def flush():
-    if count >= 16:
-        out.write(b'<%d x %02x>' % (count, byte))
-    elif count:
-        out.write(bytes([byte]) * count)
-
-
-while True:
-    chunk = sys.stdin.buffer.read(1 << 20)
-    if not chunk:
-        break
-    at = 0
-    while at < len(chunk):
-        end = RUNS[chunk[at]].match(chunk, at).end()
-        if chunk[at] == byte:
-            count += end - at
-        else:
-            flush()
-            byte, count = chunk[at], end - at
-        at = end
-flush()
 @@ stdout
 f.chk:1:12: error: CHECK-NOT: excluded string found in input
 CHECK-NOT: BAD

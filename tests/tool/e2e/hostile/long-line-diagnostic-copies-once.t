@@ -2,44 +2,11 @@ A diagnostic on a 40 MB line copies the line once: with the address space
 limited to 130 MB the note, its line and its caret line come out in full
 (the line used to be copied five times, which ran out of memory there). A
 sanitizer build reserves more address space than any such limit allows, so
-it runs without one. rle.py shows each run of 16 or more equal bytes as
+it runs without one. tests/tool/e2e/rle.py shows each run of 16 or more equal bytes as
 <COUNT x HEX>.
-@@ run python3 -c "import sys; sys.stdout.write('a' * 40000000 + 'BAD\n')" > long.txt; limit=130000; grep -q __asan_init "$(command -v trovex)" && limit=unlimited; { (ulimit -v $limit; exec trovex f.chk --input-file long.txt -dump-input=never); echo "status $?"; } 2>&1 | python3 rle.py
+@@ run python3 -c "import sys; sys.stdout.write('a' * 40000000 + 'BAD\n')" > long.txt; limit=130000; grep -q __asan_init "$(command -v trovex)" && limit=unlimited; { (ulimit -v $limit; exec trovex f.chk --input-file long.txt -dump-input=never); echo "status $?"; } 2>&1 | python3 "$TROVEX_SOURCE_DIR/tests/tool/e2e/rle.py"
 @@ file f.chk
 CHECK-NOT: BAD
-@@ file rle.py
-# Copies standard input to standard output with every run of 16 or more
-# equal bytes written as <COUNT x HEX>, so that gigabytes of output can be
-# compared exactly in a few lines.
-import re
-import sys
-
-RUNS = [re.compile(re.escape(bytes([b])) + b'+') for b in range(256)]
-out = sys.stdout.buffer
-byte, count = -1, 0
-
-
-def flush():
-    if count >= 16:
-        out.write(b'<%d x %02x>' % (count, byte))
-    elif count:
-        out.write(bytes([byte]) * count)
-
-
-while True:
-    chunk = sys.stdin.buffer.read(1 << 20)
-    if not chunk:
-        break
-    at = 0
-    while at < len(chunk):
-        end = RUNS[chunk[at]].match(chunk, at).end()
-        if chunk[at] == byte:
-            count += end - at
-        else:
-            flush()
-            byte, count = chunk[at], end - at
-        at = end
-flush()
 @@ stdout
 f.chk:1:12: error: CHECK-NOT: excluded string found in input
 CHECK-NOT: BAD
