@@ -227,7 +227,10 @@ bool neverMatchesLineFeed(std::string_view pattern, unsigned flags) {
 
 } // namespace
 
-const uint64_t kRegexOffsetLimit = uint64_t(std::numeric_limits<regoff_t>::max());
+// One below the largest offset: given an end offset of exactly the largest
+// value, the engine answers "no match" at once, whatever the text holds.
+const uint64_t kRegexOffsetLimit =
+    uint64_t(std::numeric_limits<regoff_t>::max()) - 1;
 
 bool RegexOutcome::isOutOfMemory() const {
   return kind_ == Failure && (reason_ == NotCompiled || reason_ == EngineError) &&

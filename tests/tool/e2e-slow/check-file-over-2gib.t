@@ -8,4 +8,4 @@ hello
 @@ stdout
 status 2
 @@ stderr
-bigc:2: error: unable to search for directives: a line of 2199999979 bytes is longer than the 2147483647 bytes the regular-expression engine can search
+bigc:2: error: unable to search for directives: a line of 2199999979 bytes is longer than the 2147483646 bytes the regular-expression engine can search

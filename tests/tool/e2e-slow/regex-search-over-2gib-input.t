@@ -16,9 +16,9 @@ r.chk:1:12: error: CHECK-NOT: excluded string found in input
 long 2
 span 2
 @@ stderr
-r.chk:1:12: error: unable to search input: a line of 2200000000 bytes is longer than the 2147483647 bytes the regular-expression engine can search
+r.chk:1:12: error: unable to search input: a line of 2200000000 bytes is longer than the 2147483646 bytes the regular-expression engine can search
 CHECK-NOT: {{BAD|QQQ}}
            ^
-span.chk:1:12: error: unable to search input: the text of 2200000004 bytes is longer than the 2147483647 bytes the regular-expression engine can search, and the expression may match across lines
+span.chk:1:12: error: unable to search input: the text of 2200000004 bytes is longer than the 2147483646 bytes the regular-expression engine can search, and the expression may match across lines
 CHECK-NOT: {{BAD[[:space:]]QQQ}}
            ^
