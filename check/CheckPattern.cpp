@@ -149,7 +149,7 @@ bool PatternParser::addRegexChunk(std::string_view piece, SourcePos position) {
   if (known == validPieces.end()) {
     RegexMatcher matcher(piece, NoRegexFlags);
     if (matcher.ranOutOfMemory())
-      outOfMemory("Regular expression engine ran out of memory");
+      outOfMemory(kRegexOutOfMemory);
     std::string errorText;
     if (!matcher.isCompiled(errorText)) {
       report(position, "invalid regex: " + errorText);
@@ -384,7 +384,7 @@ bool isAssembledExpressionValid(const std::string &expression,
                                      (options.ignoreCase ? CaseInsensitive
                                                          : NoRegexFlags));
   if (whole.ranOutOfMemory())
-    outOfMemory("Regular expression engine ran out of memory");
+    outOfMemory(kRegexOutOfMemory);
   if (whole.isCompiled(errorText))
     return true;
   report(position, "invalid regex: " + errorText);

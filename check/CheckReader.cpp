@@ -13,6 +13,7 @@
 #include "support/output/SourceBuffers.h"
 #include "support/system/LargePages.h"
 #include "support/system/TextBuffer.h"
+#include "support/text/RegexMatcher.h"
 
 #include <algorithm>
 #include <set>
@@ -146,7 +147,7 @@ bool CheckEngine::readDirectives(SourceBuffers &sourceBuffers,
       // Directives may stand in the part not searched: reading cannot go
       // on as if there were none.
       if (found.failure.isOutOfMemory())
-        outOfMemory("Regular expression engine ran out of memory");
+        outOfMemory(kRegexOutOfMemory);
       reportUnsearchable(sourceBuffers,
                          remaining.data() + found.failure.offset(),
                          "unable to search for directives: " +

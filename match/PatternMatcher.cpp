@@ -83,7 +83,7 @@ MatchResult searchFailed(const CheckPattern &pattern,
                          const RegexOutcome &outcome,
                          const SourceBuffers &sourceBuffers) {
   if (outcome.isOutOfMemory())
-    outOfMemory("Regular expression engine ran out of memory");
+    outOfMemory(kRegexOutOfMemory);
   std::string message;
   if (outcome.reason() == RegexOutcome::NotCompiled)
     message = pattern.substitutions().empty()

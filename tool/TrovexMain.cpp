@@ -144,7 +144,7 @@ int runTrovex(int argc, char **argv) {
       buildPrefixRegex(engine.options());
   std::string regexError;
   if (prefixRegex->ranOutOfMemory())
-    outOfMemory("Regular expression engine ran out of memory");
+    outOfMemory(kRegexOutOfMemory);
   if (!prefixRegex->isCompiled(regexError)) {
     errors << "Unable to combine check-prefix strings into a prefix regular "
               "expression! This is likely a bug in Trovex's verification of "

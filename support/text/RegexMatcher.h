@@ -82,6 +82,11 @@ private:
   uint64_t limit_ = 0;
 };
 
+// The reason every caller gives to the out-of-memory fatal path when the
+// engine runs out of memory, compiling or searching.
+inline constexpr const char *kRegexOutOfMemory =
+    "Regular expression engine ran out of memory";
+
 // The largest offset the engine's offsets can hold: a search reaches no
 // further than this many bytes from the address it is given.
 extern const uint64_t kRegexOffsetLimit;
