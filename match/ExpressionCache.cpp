@@ -14,7 +14,7 @@ namespace trovex {
 
 CompiledExpression::CompiledExpression(std::string_view expression,
                                        unsigned matcherFlags)
-    : matcher(expression, matcherFlags), hint(analyzeRegex(expression)),
+    : hint(analyzeRegex(expression)), matcher(expression, matcherFlags, hint),
       flags(matcherFlags) {}
 
 const CompiledExpression &ExpressionCache::lookup(std::string_view expression,

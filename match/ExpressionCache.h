@@ -21,8 +21,9 @@ namespace trovex {
 // One compiled expression and what is known about its matches.
 struct CompiledExpression {
   CompiledExpression(std::string_view expression, unsigned flags);
-  RegexMatcher matcher;
+  // Made before the matcher, which takes it instead of analysing again.
   RegexHint hint;
+  RegexMatcher matcher;
   unsigned flags;
 };
 

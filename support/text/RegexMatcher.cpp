@@ -216,8 +216,9 @@ std::string engineMessage(int code) {
 // feed. The analysis answers for NewlineSensitive expressions; without that
 // flag "." and "[^...]" match a line feed too, so any "." or "[^" (even an
 // escaped one) counts as able to.
-bool neverMatchesLineFeed(std::string_view pattern, unsigned flags) {
-  if (!analyzeRegex(pattern).singleLine)
+bool neverMatchesLineFeed(std::string_view pattern, unsigned flags,
+                          const RegexHint &hint) {
+  if (!hint.singleLine)
     return false;
   if (flags & NewlineSensitive)
     return true;
@@ -266,6 +267,14 @@ bool isRegexTooBig(std::string_view pattern, std::string *errorText) {
 }
 
 RegexMatcher::RegexMatcher(std::string_view pattern, unsigned flags)
+    : RegexMatcher(pattern, flags, nullptr) {}
+
+RegexMatcher::RegexMatcher(std::string_view pattern, unsigned flags,
+                           const RegexHint &hint)
+    : RegexMatcher(pattern, flags, &hint) {}
+
+RegexMatcher::RegexMatcher(std::string_view pattern, unsigned flags,
+                           const RegexHint *hint)
     : compiled_(new Compiled()), status_(0), offsetLimit_(kRegexOffsetLimit) {
   std::memset(&compiled_->regex, 0, sizeof(compiled_->regex));
   int engineFlags = REG_EXTENDED;
@@ -283,7 +292,8 @@ RegexMatcher::RegexMatcher(std::string_view pattern, unsigned flags)
   }
   status_ = regcomp(&compiled_->regex, source.c_str(), engineFlags);
   if (status_ == 0)
-    singleLine_ = neverMatchesLineFeed(pattern, flags);
+    singleLine_ = neverMatchesLineFeed(
+        pattern, flags, hint ? *hint : analyzeRegex(pattern));
 }
 
 RegexMatcher::~RegexMatcher() {

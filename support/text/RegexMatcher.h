@@ -11,6 +11,7 @@
 #pragma once
 
 #include "support/text/EditDistance.h"
+#include "support/text/RegexHint.h"
 
 #include <cstdint>
 #include <string>
@@ -94,6 +95,9 @@ extern const uint64_t kRegexOffsetLimit;
 class RegexMatcher {
 public:
   explicit RegexMatcher(std::string_view pattern, unsigned flags = NoRegexFlags);
+  // The same, given hint = analyzeRegex(pattern) made by the caller, so
+  // that a caller that keeps the analysis does not have it made twice.
+  RegexMatcher(std::string_view pattern, unsigned flags, const RegexHint &hint);
   ~RegexMatcher();
   RegexMatcher(const RegexMatcher &) = delete;
   RegexMatcher &operator=(const RegexMatcher &) = delete;
@@ -144,6 +148,8 @@ public:
   void setOffsetLimit(uint64_t limit);
 
 private:
+  // Analyses pattern itself when hint is null.
+  RegexMatcher(std::string_view pattern, unsigned flags, const RegexHint *hint);
   // Searches text[begin, end) with the engine, placing groups only once a
   // match is known; endIsLineBreak marks a window that ends inside the
   // range, just after a line feed. See searchWithin.
