@@ -4,12 +4,21 @@
 #include "StressCases.h"
 
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <stdexcept>
 
 namespace trovex::testing {
 namespace {
 
 std::string num(unsigned long long value) { return std::to_string(value); }
+
+void writeFile(const std::string &path, const std::string &text) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << text;
+  if (!file.flush())
+    throw std::runtime_error("cannot write " + path);
+}
 
 std::string hex(unsigned long long value, bool upper = false) {
   char text[32];
@@ -283,13 +292,15 @@ const OutputVariant kOutputVariants[] = {
 } // namespace
 
 CheckResult StressCase::run() const {
-  if (inputIsFile)
-    return check(TextSource::fromText(checkText, "check"),
-                 TextSource::fromFile(input), settings);
-  return check(checkText, input, settings);
+  return check(checkIsFile ? TextSource::fromFile(checkText)
+                           : TextSource::fromText(checkText, "check"),
+               inputIsFile ? TextSource::fromFile(input)
+                           : TextSource::fromText(input, "input"),
+               settings);
 }
 
-std::vector<StressCase> makeStressCases(unsigned seeds) {
+std::vector<StressCase> makeStressCases(unsigned seeds,
+                                        const std::string &fileDir) {
   std::vector<StressCase> cases;
   for (unsigned k = 0; k < seeds; ++k) {
     for (const Base &base : kBases) {
@@ -308,6 +319,20 @@ std::vector<StressCase> makeStressCases(unsigned seeds) {
                "/help/" + num(k);
       c.settings.dumpInput = InputDumpMode::Help;
       c.expectedStatus = 0;
+      cases.push_back(std::move(c));
+    }
+    // Both texts read from files, by every thread at once.
+    for (bool pass : {true, false}) {
+      StressCase c = captures(k, pass);
+      std::string stem = fileDir + "/captures-" + num(k) + (pass ? "-pass" : "-fail");
+      writeFile(stem + ".check", c.checkText);
+      writeFile(stem + ".s", c.input);
+      c.checkText = stem + ".check";
+      c.input = stem + ".s";
+      c.checkIsFile = c.inputIsFile = true;
+      c.name = std::string("files-") + (pass ? "pass" : "fail") + "/" + num(k);
+      c.settings.verbosity = 1;
+      c.settings.dumpInput = InputDumpMode::Always;
       cases.push_back(std::move(c));
     }
   }

@@ -19,9 +19,11 @@ namespace trovex::testing {
 // One call of trovex::check.
 struct StressCase {
   std::string name;
+  // The texts, or the paths of the files that hold them when checkIsFile or
+  // inputIsFile is set.
   std::string checkText;
-  // The input text, or the path of the input file when inputIsFile is set.
   std::string input;
+  bool checkIsFile = false;
   bool inputIsFile = false;
   CheckSettings settings;
   // The status every run must give.
@@ -33,8 +35,10 @@ struct StressCase {
 // Every case, each base case once per output setting and per seed. The
 // seed goes into the texts (numbers, words, names), so that no two cases of
 // one base give the same variables and messages: a value leaking from one
-// run into another shows up as a difference.
-std::vector<StressCase> makeStressCases(unsigned seeds);
+// run into another shows up as a difference. Cases that read their texts
+// from files write them into fileDir, an existing folder.
+std::vector<StressCase> makeStressCases(unsigned seeds,
+                                        const std::string &fileDir);
 
 // A check text parsed once, and the inputs to run it against.
 struct SharedCheck {

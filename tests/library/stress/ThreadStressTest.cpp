@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
 #include <latch>
 #include <random>
 #include <thread>
@@ -39,8 +41,20 @@ bool contains(const std::string &text, std::string_view what) {
   return text.find(what) != std::string::npos;
 }
 
+// A new folder for the cases that read files, removed with its files.
+struct ScratchDir {
+  std::string path = ::testing::TempDir() + "trovex-stress-XXXXXX";
+  ScratchDir() {
+    if (!mkdtemp(path.data()))
+      throw std::runtime_error("cannot make a folder under " +
+                               ::testing::TempDir());
+  }
+  ~ScratchDir() { std::filesystem::remove_all(path); }
+};
+
 TEST(ThreadStressTest, EveryCaseGivesItsStatusAndTheSameResultTwice) {
-  std::vector<StressCase> cases = makeStressCases(kSeeds);
+  ScratchDir dir;
+  std::vector<StressCase> cases = makeStressCases(kSeeds, dir.path);
   std::vector<CheckResult> first;
   for (const StressCase &c : cases) {
     first.push_back(c.run());
@@ -155,7 +169,8 @@ struct Worker {
 };
 
 TEST(ThreadStressTest, EightThreadsGiveTheSingleThreadedResults) {
-  const std::vector<StressCase> cases = makeStressCases(kSeeds);
+  ScratchDir dir;
+  const std::vector<StressCase> cases = makeStressCases(kSeeds, dir.path);
   const std::vector<SharedCheck> shared = makeSharedChecks(kSeeds);
   std::vector<CheckResult> caseResults;
   for (const StressCase &c : cases)
