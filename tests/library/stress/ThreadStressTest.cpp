@@ -16,9 +16,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <stdexcept>
 #include <latch>
 #include <random>
+#include <stdexcept>
 #include <thread>
 
 namespace trovex::testing {
