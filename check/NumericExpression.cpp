@@ -8,6 +8,7 @@
 
 #include "check/VariableName.h"
 #include "check/VariableTable.h"
+#include "check/VariableValues.h"
 #include "support/output/DiagnosticError.h"
 #include "support/text/DigitValue.h"
 
@@ -579,16 +580,19 @@ void dumpInto(const ExprNode &node, std::string &out) {
 
 ExprNode::~ExprNode() = default;
 
-Result<NumberValue> VariableUseNode::evaluate() const {
+Result<NumberValue>
+VariableUseNode::evaluate(const VariableValues &values) const {
   // Name the use site, so that a located report points at this use.
-  if (!variable_->value)
+  std::optional<NumberValue> value = values.numericValue(*variable_);
+  if (!value)
     return makeError<UndefinedVariableError>(text());
-  return *variable_->value;
+  return *value;
 }
 
-Result<NumberValue> OperationNode::evaluate() const {
-  Result<NumberValue> left = left_->evaluate();
-  Result<NumberValue> right = right_->evaluate();
+Result<NumberValue>
+OperationNode::evaluate(const VariableValues &values) const {
+  Result<NumberValue> left = left_->evaluate(values);
+  Result<NumberValue> right = right_->evaluate(values);
   if (!left || !right)
     return combineErrors(left ? ErrorValue() : left.takeError(),
                          right ? ErrorValue() : right.takeError());

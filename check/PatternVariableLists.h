@@ -1,10 +1,9 @@
 // The part of a parsed pattern that only some patterns need: the
-// substitutions and variable definitions, the VariableTable, and the line
-// number and text size when they are too large for the pattern's compact
-// fields.
+// substitutions and variable definitions, and the line number and text size
+// when they are too large for the pattern's compact fields.
 //
-// A block lives in the VariableTable's arena, immediately followed by its
-// three arrays. Patterns without any of this share the table's empty block.
+// A block lives in the PatternStore's arena, immediately followed by its
+// three arrays. Patterns without any of this share the store's empty block.
 #pragma once
 
 #include <cstdint>
@@ -15,11 +14,10 @@ namespace trovex {
 
 struct NumericVariable;
 class Substitution;
-class VariableTable;
 
 // A numeric variable defined by a pattern and the group that captures it.
 struct NumericVarDef {
-  NumericVariable *variable = nullptr;
+  const NumericVariable *variable = nullptr;
   unsigned group = 0;
 };
 
@@ -36,8 +34,6 @@ struct NumericVarDefEntry {
 };
 
 struct PatternVariableLists {
-  // Never null.
-  VariableTable *table = nullptr;
   uint32_t substitutionCount = 0;
   uint32_t stringVarDefCount = 0;
   uint32_t numericVarDefCount = 0;

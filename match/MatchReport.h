@@ -16,6 +16,7 @@ namespace trovex {
 
 class CheckPattern;
 struct CheckOptions;
+class VariableValues;
 class OutStream;
 class SourceBuffers;
 
@@ -23,12 +24,14 @@ class SourceBuffers;
 // failed: empty, or an AlreadyReportedError once the failure has been printed
 // (and recorded). expected is false for NOT patterns. prefix names the
 // directive in messages; location is where the pattern stands. attempt is
-// the 1-based COUNT attempt. A result with a match goes to reportFound,
+// the 1-based COUNT attempt; values are the run's, for the notes on
+// substitutions and captures. A result with a match goes to reportFound,
 // one without to reportNotFound.
 [[nodiscard]] ErrorValue
 reportResult(bool expected, const SourceBuffers &sourceBuffers,
              OutStream &diagnostics, std::string_view prefix,
-             SourcePos location, const CheckPattern &pattern, int attempt,
+             SourcePos location, const CheckPattern &pattern,
+             const VariableValues &values, int attempt,
              std::string_view slice, MatchResult result,
              const CheckOptions &options, MatchDiagList *records);
 
@@ -37,7 +40,8 @@ reportResult(bool expected, const SourceBuffers &sourceBuffers,
 [[nodiscard]] ErrorValue
 reportFound(bool expected, const SourceBuffers &sourceBuffers,
             OutStream &diagnostics, std::string_view prefix,
-            SourcePos location, const CheckPattern &pattern, int attempt,
+            SourcePos location, const CheckPattern &pattern,
+             const VariableValues &values, int attempt,
             std::string_view slice, MatchResult result,
             const CheckOptions &options, MatchDiagList *records);
 
@@ -46,7 +50,8 @@ reportFound(bool expected, const SourceBuffers &sourceBuffers,
 [[nodiscard]] ErrorValue
 reportNotFound(bool expected, const SourceBuffers &sourceBuffers,
                OutStream &diagnostics, std::string_view prefix,
-               SourcePos location, const CheckPattern &pattern, int attempt,
+               SourcePos location, const CheckPattern &pattern,
+             const VariableValues &values, int attempt,
                std::string_view slice, MatchResult result,
                const CheckOptions &options, MatchDiagList *records);
 

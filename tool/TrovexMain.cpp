@@ -12,6 +12,7 @@
 #include "check/CheckOptions.h"
 #include "check/CheckPrefixes.h"
 #include "match/MatchDiag.h"
+#include "match/MatchRun.h"
 #include "match/Verifier.h"
 #include "support/errors/ErrorValue.h"
 #include "support/output/OutStream.h"
@@ -172,9 +173,11 @@ int runTrovex(int argc, char **argv) {
     loadedCheck.reset();
 
   ImplicitBufferRange implicitBufferRange;
-  if (engine.readDirectives(sourceBuffers, checkText, *prefixRegex,
-                            &implicitBufferRange))
-    return kStatusCannotRun;
+  const ReadOutcome read = engine.readDirectives(sourceBuffers, checkText,
+                                                 *prefixRegex,
+                                                 &implicitBufferRange);
+  if (read != ReadOutcome::Ok)
+    return exitStatusOf(read);
 
   Result<std::unique_ptr<TextBuffer>> inputLoad =
       loadFileOrStdin(toolopt::inputFileName.getValue(), /*writable=*/true);
@@ -210,8 +213,9 @@ int runTrovex(int argc, char **argv) {
     records.reserve(patterns);
     adviseLargePages(records.data(), records.capacity() * sizeof(MatchDiag));
   }
+  MatchRun run(engine);
   const Verdict verdict =
-      verifyInput(engine, sourceBuffers, inputText,
+      verifyInput(engine, run, sourceBuffers, inputText,
                   dump.mode != DumpMode::Never ? &records : nullptr);
   // A search that could not be carried out leaves the outcome unknown: its
   // error is shown, and a dump of a partial verification would mislead.
