@@ -61,7 +61,11 @@ struct MatchHarness {
 
   // One line per record: "kind startLine:startColumn-endLine:endColumn
   // patternLine note", for compact comparisons.
-  std::string recordSummary() const {
+  std::string recordSummary() const { return summarizeRecords(records, buffers); }
+
+  // recordSummary of any list, whose pattern locations buffers can place.
+  static std::string summarizeRecords(const MatchDiagList &records,
+                                      const SourceBuffers &buffers) {
     std::string out;
     for (const MatchDiag &record : records) {
       out += std::to_string(unsigned(record.kind)) + " " +
