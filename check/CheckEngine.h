@@ -67,11 +67,10 @@ public:
   // 2); or Stopped after the diagnostic of a lone "]" in a [[...]] block
   // (the command prints nothing more and ends with status 1). Called once
   // per engine.
-  [[nodiscard]] ReadOutcome readDirectives(SourceBuffers &sourceBuffers,
-                                           std::string_view text,
-                                           const RegexMatcher &prefixRegex,
-                                           ImplicitBufferRange
-                                               *implicitBufferRange = nullptr);
+  [[nodiscard]] ReadOutcome
+  readDirectives(SourceBuffers &sourceBuffers, std::string_view text,
+                 const RegexMatcher &prefixRegex,
+                 ImplicitBufferRange *implicitBufferRange = nullptr);
 
 private:
   // Appends a directive whose NOT and DAG patterns are the implicit ones,

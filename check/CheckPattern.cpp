@@ -414,9 +414,9 @@ CheckPattern::CheckPattern(DirectiveType patternType, PatternStore &store,
   }
   // A line number beyond the compact field goes to a block of its own.
   line_ = kLargeLine;
-  void *memory = store.arena().allocate(
-      PatternVariableLists::blockSize(0, 0, 0, true),
-      alignof(PatternVariableLists));
+  void *memory =
+      store.arena().allocate(PatternVariableLists::blockSize(0, 0, 0, true),
+                             alignof(PatternVariableLists));
   auto *lists = ::new (memory) PatternVariableLists;
   lists->hasLargeValues = 1;
   lists->largeValues()[0] = *line;
@@ -430,13 +430,10 @@ std::optional<uint64_t> CheckPattern::lineNumber() const {
   return line_ == kLargeLine ? lists_->lineNumber() : uint64_t(line_);
 }
 
-ReadOutcome CheckPattern::parsePatternText(std::string_view patternText,
-                                           std::string_view prefix,
-                                           const SourceBuffers &sourceBuffers,
-                                           const CheckOptions &options,
-                                           PatternStore &store,
-                                           VariableTable &variables,
-                                           OutStream *diagnostics) {
+ReadOutcome CheckPattern::parsePatternText(
+    std::string_view patternText, std::string_view prefix,
+    const SourceBuffers &sourceBuffers, const CheckOptions &options,
+    PatternStore &store, VariableTable &variables, OutStream *diagnostics) {
   OutStream &stream = diagnostics ? *diagnostics : standardError();
   auto report = [&](SourcePos position, const std::string &message) {
     SourceBuffers::render(

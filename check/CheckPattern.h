@@ -48,13 +48,11 @@ public:
   // diagnostics (standard error when null). Returns Ok, Failed with the
   // diagnostics printed and the pattern left as far as it was built, or
   // Stopped after the diagnostic of a lone "]" inside a [[...]] block.
-  [[nodiscard]] ReadOutcome parsePatternText(std::string_view patternText,
-                                             std::string_view prefix,
-                                             const SourceBuffers &sourceBuffers,
-                                             const CheckOptions &options,
-                                             PatternStore &store,
-                                             VariableTable &variables,
-                                             OutStream *diagnostics = nullptr);
+  [[nodiscard]] ReadOutcome
+  parsePatternText(std::string_view patternText, std::string_view prefix,
+                   const SourceBuffers &sourceBuffers,
+                   const CheckOptions &options, PatternStore &store,
+                   VariableTable &variables, OutStream *diagnostics = nullptr);
 
   // True when the pattern uses or defines variables of any kind that the
   // LABEL rule forbids: a substitution or a string-variable definition.

@@ -69,10 +69,10 @@ void CheckEngine::linkDagNotPatterns() {
   }
 }
 
-ReadOutcome CheckEngine::readDirectives(SourceBuffers &sourceBuffers,
-                                        std::string_view text,
-                                        const RegexMatcher &prefixRegex,
-                                        ImplicitBufferRange *implicitBufferRange) {
+ReadOutcome
+CheckEngine::readDirectives(SourceBuffers &sourceBuffers, std::string_view text,
+                            const RegexMatcher &prefixRegex,
+                            ImplicitBufferRange *implicitBufferRange) {
   // Whatever way reading ends, the directives' lists point at their runs.
   struct LinkOnExit {
     CheckEngine &engine;

@@ -3,7 +3,8 @@
 // The parser walks a view of the block text from the front; every node text
 // and every error location is a view or pointer into that text (a registered
 // buffer). Variables are looked up in, and created through, the VariableTable,
-// which owns them for the run; trees only point at them.
+// which owns them as long as the parsed check; trees only point at them and
+// read their values from the VariableValues given to evaluate.
 #include "check/NumericExpression.h"
 
 #include "check/VariableName.h"

@@ -33,7 +33,10 @@ struct NumericVarDefEntry {
   NumericVarDef definition;
 };
 
-struct PatternVariableLists {
+// Aligned as the arrays that follow it, which its own fields (all 32-bit)
+// would not guarantee.
+struct alignas(alignof(NumericVarDefEntry)) alignas(Substitution *)
+    PatternVariableLists {
   uint32_t substitutionCount = 0;
   uint32_t stringVarDefCount = 0;
   uint32_t numericVarDefCount = 0;
@@ -84,5 +87,8 @@ struct PatternVariableLists {
 };
 
 static_assert(sizeof(PatternVariableLists) % alignof(NumericVarDefEntry) == 0);
+static_assert(alignof(PatternVariableLists) >= alignof(Substitution *) &&
+              alignof(PatternVariableLists) >= alignof(StringVarDefEntry) &&
+              alignof(PatternVariableLists) >= alignof(NumericVarDefEntry));
 
 } // namespace trovex

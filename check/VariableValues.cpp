@@ -112,8 +112,7 @@ VariableValues::listValues(const VariableTable &table) const {
   }
   std::sort(listed.begin(), listed.end(),
             [](const ListedVariable &a, const ListedVariable &b) {
-              return a.name != b.name ? a.name < b.name
-                                      : a.numeric < b.numeric;
+              return a.name != b.name ? a.name < b.name : a.numeric < b.numeric;
             });
   return listed;
 }

@@ -44,7 +44,8 @@ public:
   explicit VariableValues(const VariableTable &table);
 
   // Numeric variables. The value and matched text of variable, if any.
-  std::optional<NumberValue> numericValue(const NumericVariable &variable) const;
+  std::optional<NumberValue>
+  numericValue(const NumericVariable &variable) const;
   std::optional<std::string_view>
   matchedText(const NumericVariable &variable) const;
   // Gives variable a value and the input text it was read from (none for a

@@ -2,9 +2,9 @@
 // regular expression of a pattern with its substitutions inserted). It
 // takes the quickest exact way it knows: a substring search when the
 // expression stands for one text, else the compiled form from the run's
-// cache searched with its hint. Every way must find what a fresh RegexMatcher built from
-// the same expression and flags finds with match(); the differential tests
-// and the "shortcut" fuzz target compare them.
+// cache searched with its hint. Every way must find what a fresh RegexMatcher
+// built from the same expression and flags finds with match(); the differential
+// tests and the "shortcut" fuzz target compare them.
 #pragma once
 
 #include "support/text/RegexMatcher.h"

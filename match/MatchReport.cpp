@@ -89,15 +89,14 @@ ErrorValue reportResult(bool expected, const SourceBuffers &sourceBuffers,
                         OutStream &diagnostics, std::string_view prefix,
                         SourcePos location, const CheckPattern &pattern,
                         const VariableValues &values, int attempt,
-                        std::string_view slice,
-                        MatchResult result, const CheckOptions &options,
-                        MatchDiagList *records) {
+                        std::string_view slice, MatchResult result,
+                        const CheckOptions &options, MatchDiagList *records) {
   if (result.match)
     return reportFound(expected, sourceBuffers, diagnostics, prefix, location,
-                       pattern, values, attempt, slice, std::move(result), options,
-                       records);
-  return reportNotFound(expected, sourceBuffers, diagnostics, prefix,
-                        location, pattern, values, attempt, slice, std::move(result),
+                       pattern, values, attempt, slice, std::move(result),
+                       options, records);
+  return reportNotFound(expected, sourceBuffers, diagnostics, prefix, location,
+                        pattern, values, attempt, slice, std::move(result),
                         options, records);
 }
 
@@ -123,8 +122,8 @@ ErrorValue reportFound(bool expected, const SourceBuffers &sourceBuffers,
       addRecord(kind, sourceBuffers, location, pattern.type(), slice,
                 result.match->offset, result.match->length, records);
   if (records) {
-    explainSubstitutions(pattern, values, sourceBuffers, diagnostics, range.start,
-                         kind, records);
+    explainSubstitutions(pattern, values, sourceBuffers, diagnostics,
+                         range.start, kind, records);
     explainCaptures(pattern, values, sourceBuffers, diagnostics, kind, records);
   }
   if (!print)
@@ -136,8 +135,8 @@ ErrorValue reportFound(bool expected, const SourceBuffers &sourceBuffers,
                          expected, attempt));
   emitDiagnostic(sourceBuffers, diagnostics, range.start, DiagSeverity::Note,
                  "found here", {range});
-  explainSubstitutions(pattern, values, sourceBuffers, diagnostics, range.start, kind,
-                       nullptr);
+  explainSubstitutions(pattern, values, sourceBuffers, diagnostics, range.start,
+                       kind, nullptr);
   explainCaptures(pattern, values, sourceBuffers, diagnostics, kind, nullptr);
 
   for (auto &error : takeApart(std::move(result.error))) {
@@ -161,9 +160,8 @@ ErrorValue reportNotFound(bool expected, const SourceBuffers &sourceBuffers,
                           OutStream &diagnostics, std::string_view prefix,
                           SourcePos location, const CheckPattern &pattern,
                           const VariableValues &values, int attempt,
-                          std::string_view slice,
-                          MatchResult result, const CheckOptions &options,
-                          MatchDiagList *records) {
+                          std::string_view slice, MatchResult result,
+                          const CheckOptions &options, MatchDiagList *records) {
   bool isError = expected;
   bool patternError = false;
   MatchKind kind =
@@ -193,8 +191,8 @@ ErrorValue reportNotFound(bool expected, const SourceBuffers &sourceBuffers,
     for (std::string &message : savedMessages)
       records->emplace_back(sourceBuffers, pattern.type(), location, kind,
                             range.start, range.end, std::move(message));
-    explainSubstitutions(pattern, values, sourceBuffers, diagnostics, range.start,
-                         kind, records);
+    explainSubstitutions(pattern, values, sourceBuffers, diagnostics,
+                         range.start, kind, records);
   }
   if (!print)
     return ErrorValue::success();
@@ -207,8 +205,8 @@ ErrorValue reportNotFound(bool expected, const SourceBuffers &sourceBuffers,
     emitDiagnostic(sourceBuffers, diagnostics, range.start, DiagSeverity::Note,
                    "scanning from here");
   }
-  explainSubstitutions(pattern, values, sourceBuffers, diagnostics, range.start, kind,
-                       nullptr);
+  explainSubstitutions(pattern, values, sourceBuffers, diagnostics, range.start,
+                       kind, nullptr);
   if (expected)
     noteNearestCandidate(pattern, sourceBuffers, diagnostics, slice, records);
 

@@ -27,33 +27,28 @@ class SourceBuffers;
 // the 1-based COUNT attempt; values are the run's, for the notes on
 // substitutions and captures. A result with a match goes to reportFound,
 // one without to reportNotFound.
-[[nodiscard]] ErrorValue
-reportResult(bool expected, const SourceBuffers &sourceBuffers,
-             OutStream &diagnostics, std::string_view prefix,
-             SourcePos location, const CheckPattern &pattern,
-             const VariableValues &values, int attempt,
-             std::string_view slice, MatchResult result,
-             const CheckOptions &options, MatchDiagList *records);
+[[nodiscard]] ErrorValue reportResult(
+    bool expected, const SourceBuffers &sourceBuffers, OutStream &diagnostics,
+    std::string_view prefix, SourcePos location, const CheckPattern &pattern,
+    const VariableValues &values, int attempt, std::string_view slice,
+    MatchResult result, const CheckOptions &options, MatchDiagList *records);
 
 // Reports a found match (the result holds a match relative to slice, and
 // possibly errors found after matching).
 [[nodiscard]] ErrorValue
 reportFound(bool expected, const SourceBuffers &sourceBuffers,
-            OutStream &diagnostics, std::string_view prefix,
-            SourcePos location, const CheckPattern &pattern,
-             const VariableValues &values, int attempt,
-            std::string_view slice, MatchResult result,
+            OutStream &diagnostics, std::string_view prefix, SourcePos location,
+            const CheckPattern &pattern, const VariableValues &values,
+            int attempt, std::string_view slice, MatchResult result,
             const CheckOptions &options, MatchDiagList *records);
 
 // Reports a failed search (the result holds only its error). Reads only
 // veryVerbose from the options.
-[[nodiscard]] ErrorValue
-reportNotFound(bool expected, const SourceBuffers &sourceBuffers,
-               OutStream &diagnostics, std::string_view prefix,
-               SourcePos location, const CheckPattern &pattern,
-             const VariableValues &values, int attempt,
-               std::string_view slice, MatchResult result,
-               const CheckOptions &options, MatchDiagList *records);
+[[nodiscard]] ErrorValue reportNotFound(
+    bool expected, const SourceBuffers &sourceBuffers, OutStream &diagnostics,
+    std::string_view prefix, SourcePos location, const CheckPattern &pattern,
+    const VariableValues &values, int attempt, std::string_view slice,
+    MatchResult result, const CheckOptions &options, MatchDiagList *records);
 
 // The range of slice from offset for length bytes; with records, appends a
 // record of kind for it with an empty note.

@@ -4,9 +4,10 @@
 //
 // A run only reads its CheckEngine (or VariableTable), which must outlive
 // it; every write of a verification goes into the run. Any number of runs
-// may use one engine at once, each from one thread. String values and
-// matched texts are views into the input, which must outlive the run's use
-// of them.
+// may use one engine at once, each from one thread, provided each writes
+// its diagnostics to a stream of its own (setDiagnosticStream) and renders
+// them through a registry no other thread uses. String values and matched
+// texts are views into the input, which must outlive the run's use of them.
 #pragma once
 
 #include "check/VariableValues.h"

@@ -36,8 +36,7 @@ Verdict verifyNotPatterns(const CheckDirective &directive, MatchRun &run,
                           const SourceBuffers &sourceBuffers,
                           OutStream &diagnostics, std::string_view slice,
                           const PendingNotList &pendingNots,
-                          const CheckOptions &options,
-                          MatchDiagList *records) {
+                          const CheckOptions &options, MatchDiagList *records) {
   bool anyFound = false;
   for (const CheckPattern *pattern : pendingNots) {
     MatchResult result = matchPattern(*pattern, slice, sourceBuffers, run);
@@ -46,8 +45,7 @@ Verdict verifyNotPatterns(const CheckDirective &directive, MatchRun &run,
     if (consumeReported(reportResult(false, sourceBuffers, diagnostics,
                                      directive.prefix(), pattern->location(),
                                      *pattern, run.values(), 1, slice,
-                                     std::move(result),
-                                     options, records)))
+                                     std::move(result), options, records)))
       anyFound = true;
   }
   return anyFound ? Verdict::Fail : Verdict::Pass;
@@ -79,8 +77,7 @@ size_t matchDagNotPatterns(const CheckDirective &directive, MatchRun &run,
     OffsetRange placed;
     while (true) {
       std::string_view searched = after(slice, searchPosition);
-      MatchResult result =
-          matchPattern(pattern, searched, sourceBuffers, run);
+      MatchResult result = matchPattern(pattern, searched, sourceBuffers, run);
       if (reportNoVerdict(result, diagnostics))
         return kNoVerdict;
       const std::optional<MatchRange> match = result.match;
@@ -138,8 +135,7 @@ size_t matchDagNotPatterns(const CheckDirective &directive, MatchRun &run,
       consumeReported(reportFound(true, sourceBuffers, diagnostics,
                                   directive.prefix(), pattern.location(),
                                   pattern, run.values(), 1, slice,
-                                  std::move(placedResult),
-                                  options, records));
+                                  std::move(placedResult), options, records));
     }
 
     const bool endsGroup =

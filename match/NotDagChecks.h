@@ -36,8 +36,7 @@ size_t matchDagNotPatterns(const CheckDirective &directive, MatchRun &run,
                            const SourceBuffers &sourceBuffers,
                            OutStream &diagnostics, std::string_view slice,
                            PendingNotList &pendingNots,
-                           const CheckOptions &options,
-                           MatchDiagList *records);
+                           const CheckOptions &options, MatchDiagList *records);
 
 // Matches every pending NOT pattern against slice and reports each attempt.
 // Returns Fail when at least one was found or had a pattern error, and

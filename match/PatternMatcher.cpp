@@ -127,9 +127,9 @@ MatchResult matchPattern(const CheckPattern &pattern, std::string_view text,
   if (!pattern.substitutions().empty()) {
     if (pattern.lineNumber()) {
       if (const NumericVariable *line = run.variableTable().lineVariable())
-        values.setNumericValue(
-            *line, NumberValue::fromUnsigned(*pattern.lineNumber()),
-            std::nullopt);
+        values.setNumericValue(*line,
+                               NumberValue::fromUnsigned(*pattern.lineNumber()),
+                               std::nullopt);
     }
     size_t shift = 0;
     ErrorValue errors;
@@ -229,9 +229,8 @@ void explainSubstitutions(const CheckPattern &pattern,
 }
 
 void explainCaptures(const CheckPattern &pattern, const VariableValues &values,
-                     const SourceBuffers &sourceBuffers,
-                     OutStream &diagnostics, MatchKind matchKind,
-                     MatchDiagList *records) {
+                     const SourceBuffers &sourceBuffers, OutStream &diagnostics,
+                     MatchKind matchKind, MatchDiagList *records) {
   if (pattern.stringVarDefs().empty() && pattern.numericVarDefs().empty())
     return;
   struct Capture {

@@ -25,11 +25,11 @@ class VariableValues;
 // Matches pattern against text (whose byte after the end is readable).
 // Evaluates substitutions with run's values first, sets @LINE in them for
 // patterns that have any, and after a match stores the captured string and
-// numeric values in them; compiled expressions come from run's cache. Substitution failures come back as located
-// DiagnosticErrors, all of them joined in substitution order. A search that
-// cannot be carried out comes back with noVerdict set and a located error
-// at the pattern; when the engine runs out of memory the program ends
-// through outOfMemory.
+// numeric values in them; compiled expressions come from run's cache.
+// Substitution failures come back as located DiagnosticErrors, all of them
+// joined in substitution order. A search that cannot be carried out comes back
+// with noVerdict set and a located error at the pattern; when the engine runs
+// out of memory the program ends through outOfMemory.
 MatchResult matchPattern(const CheckPattern &pattern, std::string_view text,
                          const SourceBuffers &sourceBuffers, MatchRun &run);
 
@@ -46,9 +46,8 @@ void explainSubstitutions(const CheckPattern &pattern,
 // "captured var \"X\"" with the capture's range (printed highlighted, or
 // recorded with matchKind), as values holds them.
 void explainCaptures(const CheckPattern &pattern, const VariableValues &values,
-                     const SourceBuffers &sourceBuffers,
-                     OutStream &diagnostics, MatchKind matchKind,
-                     MatchDiagList *records);
+                     const SourceBuffers &sourceBuffers, OutStream &diagnostics,
+                     MatchKind matchKind, MatchDiagList *records);
 
 // After a failed search of text, prints "possible intended match here" at
 // the position within the first 4096 bytes that most resembles the pattern

@@ -129,8 +129,7 @@ size_t matchDirective(const CheckDirective &directive, MatchRun &run,
   PendingNotList pendingNots;
   if (!labelScanMode) {
     dagEnd = matchDagNotPatterns(directive, run, sourceBuffers, diagnostics,
-                                 slice,
-                                 pendingNots, options, records);
+                                 slice, pendingNots, options, records);
     if (dagEnd == kNoPosition || dagEnd == kNoVerdict)
       return dagEnd;
   }
@@ -166,9 +165,9 @@ size_t matchDirective(const CheckDirective &directive, MatchRun &run,
     return kNoPosition;
   }
   if (!pendingNots.empty()) {
-    const Verdict nots = verifyNotPatterns(directive, run, sourceBuffers,
-                                           diagnostics, skipped, pendingNots,
-                                           options, records);
+    const Verdict nots =
+        verifyNotPatterns(directive, run, sourceBuffers, diagnostics, skipped,
+                          pendingNots, options, records);
     if (nots != Verdict::Pass)
       return nots == Verdict::Fail ? kNoPosition : kNoVerdict;
   }
@@ -214,9 +213,9 @@ Verdict verifyInput(const CheckEngine &engine, MatchRun &run,
 
     while (matchIndex < scanIndex) {
       size_t matchLength = 0;
-      size_t position =
-          matchDirective(directives[matchIndex], run, sourceBuffers, diagnostics,
-                         region, false, matchLength, options, records);
+      size_t position = matchDirective(directives[matchIndex], run,
+                                       sourceBuffers, diagnostics, region,
+                                       false, matchLength, options, records);
       if (position == kNoVerdict)
         return Verdict::NoVerdict;
       if (position == kNoPosition) {

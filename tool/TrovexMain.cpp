@@ -173,9 +173,8 @@ int runTrovex(int argc, char **argv) {
     loadedCheck.reset();
 
   ImplicitBufferRange implicitBufferRange;
-  const ReadOutcome read = engine.readDirectives(sourceBuffers, checkText,
-                                                 *prefixRegex,
-                                                 &implicitBufferRange);
+  const ReadOutcome read = engine.readDirectives(
+      sourceBuffers, checkText, *prefixRegex, &implicitBufferRange);
   if (read != ReadOutcome::Ok)
     return exitStatusOf(read);
 

@@ -97,11 +97,13 @@ TEST_F(CheckPatternTest, SubstitutionsGoToTheStore) {
   EXPECT_EQ(copy.substitutions()[0], pattern.substitutions()[0]);
   // A use of a string variable without value fails at substitution time.
   VariableValues values(variables_);
-  Result<std::string> text = pattern.substitutions()[0]->substitutedText(values);
+  Result<std::string> text =
+      pattern.substitutions()[0]->substitutedText(values);
   ASSERT_FALSE(text.ok());
   EXPECT_EQ(text.error().kind(), ErrorKind::UndefinedVariable);
   values.setStringValue("Y", "a.b");
-  Result<std::string> value = pattern.substitutions()[0]->substitutedText(values);
+  Result<std::string> value =
+      pattern.substitutions()[0]->substitutedText(values);
   ASSERT_TRUE(value.ok());
   EXPECT_EQ(value.value(), "a\\.b");
   // The value is the run's: another set of values does not see it.
@@ -115,8 +117,8 @@ TEST_F(CheckPatternTest, LineNumbersOfAnySizeSurviveParsingAndCopies) {
                                            0xffffffffu, uint64_t(1) << 40};
   for (std::optional<uint64_t> line : lines) {
     for (std::string_view text : {"plain", "use [[Y]] and [[#@LINE]]"}) {
-      CheckPattern pattern(DirectiveType{DirectiveKind::Plain, 1, 0},
-                           store_, line);
+      CheckPattern pattern(DirectiveType{DirectiveKind::Plain, 1, 0}, store_,
+                           line);
       ASSERT_FALSE(parse(text, pattern)) << text;
       CheckPattern copy = pattern;
       EXPECT_EQ(copy.lineNumber(), line) << text;

@@ -98,9 +98,9 @@ TEST_F(VariableTableTest, DefinesVariables) {
     discardError(std::move(error));
     std::string shown;
     if (NumericVariable *variable = variables.findNumericVariable(c.name)) {
-      Result<std::string> text = formatValue(
-          variable->implicitFormat,
-          *variables.initialValues().numericValue(*variable));
+      Result<std::string> text =
+          formatValue(variable->implicitFormat,
+                      *variables.initialValues().numericValue(*variable));
       shown = std::string(kindName(variable->implicitFormat)) + " " + *text;
     } else if (auto value = variables.initialValues().stringValue(c.name)) {
       shown = "'" + std::string(*value) + "'";

@@ -61,7 +61,9 @@ struct MatchHarness {
 
   // One line per record: "kind startLine:startColumn-endLine:endColumn
   // patternLine note", for compact comparisons.
-  std::string recordSummary() const { return summarizeRecords(records, buffers); }
+  std::string recordSummary() const {
+    return summarizeRecords(records, buffers);
+  }
 
   // recordSummary of any list, whose pattern locations buffers can place.
   static std::string summarizeRecords(const MatchDiagList &records,

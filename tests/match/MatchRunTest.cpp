@@ -71,8 +71,8 @@ Outcome freshOutcome(std::string_view input) {
   setOptions(h.options);
   EXPECT_TRUE(h.read(kCheck)) << h.diagnostics;
   const bool passed = h.verify(input);
-  return {passed ? Verdict::Pass : Verdict::Fail,
-          h.diagnostics, h.recordSummary(), listing(*h.lastRun)};
+  return {passed ? Verdict::Pass : Verdict::Fail, h.diagnostics,
+          h.recordSummary(), listing(*h.lastRun)};
 }
 
 // Verifies input (registered with buffers) with a new run of engine.
@@ -129,9 +129,9 @@ TEST_F(MatchRunTest, FreshOutcomesDifferAsTheInputsDo) {
 // engine, and a value left by an earlier run would show in the listing.
 TEST_F(MatchRunTest, SuccessiveRunsMatchFreshEngines) {
   for (size_t index : {0, 1, 0, 2, 1, 2, 0})
-    EXPECT_EQ(runOnce(*shared_.engine, shared_.buffers,
-                      registered(kInputs[index])),
-              expected_[index])
+    EXPECT_EQ(
+        runOnce(*shared_.engine, shared_.buffers, registered(kInputs[index])),
+        expected_[index])
         << "input " << index;
   // The engine's own initial values are what they were.
   MatchRun untouched(*shared_.engine);
@@ -187,9 +187,9 @@ TEST_F(MatchRunTest, ThreadsShareOneEngine) {
     }
     std::array<std::string_view, 3> inputs;
     for (size_t i = 0; i < inputs.size(); ++i)
-      inputs[i] = buffers.bufferAt(buffers.addBuffer(copyText(
-                                       kInputs[i], "input.txt")))
-                      .text();
+      inputs[i] =
+          buffers.bufferAt(buffers.addBuffer(copyText(kInputs[i], "input.txt")))
+              .text();
     for (size_t iteration = 0; iteration < 60; ++iteration) {
       const size_t index = (first + iteration) % inputs.size();
       if (runOnce(engine, buffers, inputs[index]) != expected_[index])

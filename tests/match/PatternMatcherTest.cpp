@@ -80,8 +80,8 @@ std::vector<std::string> messagesOf(const ErrorValue &error) {
 
 TEST(PatternMatcherTest, EndOfFileMatchesAtTheEnd) {
   PatternBench bench;
-  CheckPattern eof(DirectiveType{DirectiveKind::EndOfFile, 1, 0},
-                   bench.store, 3);
+  CheckPattern eof(DirectiveType{DirectiveKind::EndOfFile, 1, 0}, bench.store,
+                   3);
   for (std::string_view input : {"", "abc\n"}) {
     MatchResult result = bench.match(eof, input);
     ASSERT_TRUE(result.match);
@@ -489,8 +489,7 @@ TEST(PatternMatcherTest, SubstitutionsAreExplainedEscaped) {
   CheckPattern pattern = bench.parse("[[V]] [[UNDEF]] [[#2+3]]");
   std::string_view input = bench.text("text", "input.txt");
   explainSubstitutions(pattern, bench.values(), bench.buffers, bench.stream,
-                       input.data(),
-                       MatchKind::ExpectedNotFound, nullptr);
+                       input.data(), MatchKind::ExpectedNotFound, nullptr);
   EXPECT_EQ(bench.output,
             "input.txt:1:1: note: with \"V\" equal to \"a\\t\\\"b\\\"\\\\.\"\n"
             "text\n"
