@@ -162,6 +162,13 @@ ErrorValue reportNotFound(bool expected, const SourceBuffers &sourceBuffers,
                           const VariableValues &values, int attempt,
                           std::string_view slice, MatchResult result,
                           const CheckOptions &options, MatchDiagList *records) {
+  // The common case of an excluded pattern that is absent reports nothing;
+  // it comes before every directive for each implicit pattern, so it skips
+  // taking the error apart, which costs a list per attempt.
+  if (!expected && !options.veryVerbose && result.error.as<NoMatchError>()) {
+    discardError(std::move(result.error));
+    return ErrorValue::success();
+  }
   bool isError = expected;
   bool patternError = false;
   MatchKind kind =
