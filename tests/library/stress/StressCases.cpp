@@ -167,6 +167,43 @@ StressCase matching(unsigned k, int how) {
   return make("CHECK: hello world [[#N:]]\n", input, status, settings);
 }
 
+// Prefixes of one's own, a comment prefix hiding a directive, and an unused
+// prefix accepted.
+StressCase prefixes(unsigned k, bool pass) {
+  CheckSettings settings;
+  settings.checkPrefixes = {"FIRST", "SECOND", "UNUSED"};
+  settings.commentPrefixes = {"NOTE"};
+  settings.allowUnusedPrefixes = true;
+  return make("FIRST: alpha [[#A:]]\n"
+              "NOTE: FIRST: never read\n"
+              "SECOND-NEXT: beta [[#A+1]]\n",
+              "alpha " + num(k) + "\nbeta " + num(pass ? k + 1 : k + 2) + "\n",
+              pass ? 0 : 1, settings);
+}
+
+// Two DAG directives that find the same text: a failure unless overlapping
+// matches are allowed.
+StressCase dagOverlap(unsigned k, bool allow) {
+  CheckSettings settings;
+  settings.allowDeprecatedDagOverlap = allow;
+  return make("CHECK-DAG: load [[P:%[0-9]+]]\n"
+              "CHECK-DAG: load [[P]]\n"
+              "CHECK: ret\n",
+              "x = load %" + num(k) + "\ny = load %" + num(k + 1) + "\nret\n",
+              allow ? 0 : 1, settings);
+}
+
+// A 16 KiB input whose last line fails, so that the search for a likely
+// intended match covers it all.
+StressCase longInput(unsigned k) {
+  std::string input;
+  for (unsigned n = 0; input.size() < 16 * 1024; ++n)
+    input += "\tmovl\t%eax, " + num(n * 8 + k) + "(%rsp)\n";
+  input += "marker " + num(k) + "\nafter " + num(k + 2) + "\n";
+  return make("CHECK: marker [[#M:]]\nCHECK-NEXT: after [[#M+1]]\n", input,
+              1);
+}
+
 // NUL bytes and bytes that are not UTF-8, in the input and the check text.
 StressCase oddBytes(unsigned k) {
   std::string input = "a";
@@ -241,6 +278,11 @@ const Base kBases[] = {
     {"strict-whitespace", [](unsigned k) { return matching(k, 1); }},
     {"full-lines", [](unsigned k) { return matching(k, 2); }},
     {"odd-bytes", oddBytes},
+    {"prefixes-pass", [](unsigned k) { return prefixes(k, true); }},
+    {"prefixes-fail", [](unsigned k) { return prefixes(k, false); }},
+    {"dag-overlap-refused", [](unsigned k) { return dagOverlap(k, false); }},
+    {"dag-overlap-allowed", [](unsigned k) { return dagOverlap(k, true); }},
+    {"long-input", longInput},
     {"bad-block", [](unsigned k) { return unreadable(k, 0); }},
     {"no-directives", [](unsigned k) { return unreadable(k, 1); }},
     {"next-first", [](unsigned k) { return unreadable(k, 2); }},
@@ -281,6 +323,11 @@ const OutputVariant kOutputVariants[] = {
        s.dumpInputContext = 1;
      }},
     {"never", [](CheckSettings &s) { s.dumpInput = InputDumpMode::Never; }},
+    {"vv-annotation-full",
+     [](CheckSettings &s) {
+       s.verbosity = 2;
+       s.dumpInputFilter = InputDumpFilter::AnnotationFull;
+     }},
     {"v-all-context-0",
      [](CheckSettings &s) {
        s.verbosity = 1;
