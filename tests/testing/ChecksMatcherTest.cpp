@@ -29,7 +29,8 @@ using trovex::testing::PassesChecks;
 constexpr std::string_view kHelloCheck = "CHECK: hello\nCHECK-NEXT: world\n";
 
 // What the command writes for kHelloCheck against "hello\nthere\n" with the
-// check named "check" and the input "input".
+// check named "check" and the input "input" (the dump ends each input line
+// with a space).
 constexpr std::string_view kHelloThereErrors =
     "check:2:13: error: CHECK-NEXT: expected string not found in input\n"
     "CHECK-NEXT: world\n"
@@ -48,9 +49,9 @@ constexpr std::string_view kHelloThereErrors =
     "\n"
     "Input was:\n"
     "<<<<<<\n"
-    "          1: hello\n"
+    "          1: hello \n"
     "next:2'0          X error: no match found\n"
-    "          2: there\n"
+    "          2: there \n"
     "next:2'0     ~~~~~~\n"
     "next:2'1      ?     possible intended match\n"
     ">>>>>>\n";
@@ -166,6 +167,24 @@ TEST(ChecksMatcher, InvalidSettingGivesTheCommandsMessage) {
             "1 error; first: Missing equal sign in command-line definition "
             "'-DNOEQUALS'\n"
             "Missing equal sign in command-line definition '-DNOEQUALS'\n");
+}
+
+// Checks that cannot run come back as failures with the command's message
+// and no place, which the summary then shows alone.
+TEST(ChecksMatcher, ChecksThatCannotRunFail) {
+  std::string empty;
+  EXPECT_EQ(failuresOf([&] { EXPECT_THAT(empty, PassesChecks("CHECK: x\n")); }),
+            "Value of: empty\n"
+            "Expected: passes the checks in check\n"
+            "  Actual: <0 lines, 0 bytes>, 1 error; first: Trovex error: 'input' "
+            "is empty.\n"
+            "Trovex error: 'input' is empty.\n");
+  CheckSettings allowEmpty;
+  allowEmpty.allowEmpty = true;
+  EXPECT_THAT(empty, PassesChecks("CHECK-NOT: x\n", allowEmpty));
+  EXPECT_EQ(explanationOf(PassesChecks("no directives\n"), std::string("x\n")),
+            "1 error; first: no check strings found with prefix 'CHECK:'\n"
+            "error: no check strings found with prefix 'CHECK:'\n");
 }
 
 TEST(ChecksMatcher, ColourIsAlwaysOff) {
