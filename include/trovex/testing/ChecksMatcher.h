@@ -76,7 +76,8 @@ public:
       *listener << "passes (status 0)";
       return true;
     }
-    *listener << explainFailure(result);
+    if (listener->IsInterested())
+      *listener << explainFailure(result);
     return false;
   }
 
