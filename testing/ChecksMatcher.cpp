@@ -50,17 +50,13 @@ std::string failureSummary(const CheckResult &result) {
       first = &diagnostic;
     ++errors;
   }
-  std::string summary = counted(errors, "error", "errors");
   if (!first) {
-    summary += " (status ";
+    // The error text below the summary says what went wrong.
+    std::string summary = "no errors, status ";
     summary += std::to_string(result.status);
-    summary += ')';
-    if (result.stderrText.empty())
-      return summary + "; nothing written";
-    summary += "; first line: ";
-    summary += firstLine(result.stderrText);
     return summary;
   }
+  std::string summary = counted(errors, "error", "errors");
   summary += "; first: ";
   if (!first->file.empty()) {
     summary += first->file;

@@ -273,9 +273,9 @@ TEST(ChecksMatcher, SummaryLine) {
       {resultOf(2, {diagnostic(K::Error, "two\nlines", "check", 3)}, ""),
        "1 error; first: check:3: two"},
       {resultOf(2, {}, "Trovex error: 'input' is empty.\nmore\n"),
-       "0 errors (status 2); first line: Trovex error: 'input' is empty."},
+       "no errors, status 2"},
       {resultOf(1, {diagnostic(K::Remark, "r", "check", 1)}, ""),
-       "0 errors (status 1); nothing written"},
+       "no errors, status 1"},
   };
   for (const Case &c : cases)
     EXPECT_EQ(failureSummary(c.result), c.summary);

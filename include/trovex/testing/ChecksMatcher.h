@@ -46,8 +46,7 @@ std::string describeText(std::string_view text);
 // first error diagnostic gives the place and the message; without a file
 // (messages about settings or unreadable files) the place is left out, and
 // without a line only the file is shown. A result with no error diagnostic
-// gives "0 errors (status S); first line: " and the first line of its error
-// text, or "0 errors (status S); nothing written".
+// gives "no errors, status S" (the error text that follows says why).
 std::string failureSummary(const CheckResult &result);
 
 // The whole explanation of a result that did not pass: failureSummary, a
