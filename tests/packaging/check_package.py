@@ -142,13 +142,13 @@ def check_package(cpack, build_dir, source_dir, scratch, problems, cxx=None):
     proc = run([cpack, "-G", "DEB", "-B", outdir,
                 "--config", os.path.join(build_dir, "CPackConfig.cmake")], cwd=scratch)
     debs = glob.glob(os.path.join(outdir, "*.deb"))
-    if proc.returncode != 0 or len(debs) != 2:
-        problems.append(f"cpack failed ({proc.returncode}, {len(debs)} packages):\n"
-                        f"{proc.stdout.decode()}{proc.stderr.decode()}")
-        return
+    # Other packages of the same build (the Python module's) have tests of
+    # their own.
     names = {run(["dpkg-deb", "-f", d, "Package"]).stdout.decode().strip(): d for d in debs}
-    if sorted(names) != ["trovex", "trovex-dev"]:
-        problems.append(f"packages {sorted(names)}, expected trovex and trovex-dev")
+    if proc.returncode != 0 or "trovex" not in names or "trovex-dev" not in names:
+        problems.append(f"cpack failed ({proc.returncode}, packages {sorted(names)}, "
+                        f"expected trovex and trovex-dev among them):\n"
+                        f"{proc.stdout.decode()}{proc.stderr.decode()}")
         return
     deb = names["trovex"]
     fields = {}
