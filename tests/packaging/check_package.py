@@ -4,16 +4,19 @@
 1. `cmake --install BUILD --prefix P`: P/bin/trovex, the manual page, the
    copyright file and the examples must be there, and the installed binary
    must check an example.
-2. The Debian package: CPack builds a .deb from the same build tree, its
-   control fields and file list are checked, `dpkg -x` unpacks it into a
-   scratch root, and the unpacked /usr/bin/trovex runs every example with
-   the command written in the example's RUN: line, and the failing example
-   with the command that scripts/trovex shows.
+2. The Debian packages: CPack builds trovex and trovex-dev from the same
+   build tree, their control fields and file lists are checked, `dpkg -x`
+   unpacks them into a scratch root, and the unpacked /usr/bin/trovex runs
+   every example with the command written in the example's RUN: line, and
+   the failing example with the command that scripts/trovex shows; a
+   program using the library (examples/embedding/CheckOnce.cpp) is compiled
+   with the unpacked trovex.pc's flags and run.
 
 Exits with 77 (a skipped test for ctest) when cmake's cpack or the Debian
 package tools are not installed.
 
 Usage: check_package.py --cmake CMAKE --cpack CPACK --build-dir DIR --source-dir DIR
+                        [--cxx CXX]
 """
 import argparse
 import glob
@@ -94,16 +97,60 @@ def check_install(cmake, build_dir, source_dir, scratch, problems):
     print(f"cmake --install: {n} example runs")
 
 
-def check_package(cpack, build_dir, source_dir, scratch, problems):
+def check_dev_package(deb, root, source_dir, cxx, scratch, problems):
+    """trovex-dev: its fields, its files, and a program built with its
+    pkg-config file where it was unpacked (the file finds its prefix from
+    its own place)."""
+    fields = {f: run(["dpkg-deb", "-f", deb, f]).stdout.decode().strip()
+              for f in ("Section", "Depends", "Architecture", "Description")}
+    if fields["Section"] != "libdevel" or "libncurses-dev" not in fields["Depends"] \
+            or not fields["Description"].startswith("library and GoogleTest matcher"):
+        problems.append(f"trovex-dev fields: {fields!r}")
+    listing = run(["dpkg-deb", "-c", deb]).stdout.decode()
+    for pattern in (r"/usr/include/trovex/Check\.h", r"/usr/include/trovex/testing/\w+\.h",
+                    r"/usr/lib/(\S+/)?libtrovex\.a", r"/usr/lib/(\S+/)?libtrovex-gtest\.a",
+                    r"/usr/lib/(\S+/)?cmake/Trovex/TrovexConfig\.cmake",
+                    r"/usr/lib/(\S+/)?cmake/Trovex/TrovexConfigVersion\.cmake",
+                    r"/usr/lib/(\S+/)?pkgconfig/trovex\.pc",
+                    r"/usr/share/doc/trovex-dev/copyright"):
+        if not re.search(r"\s\." + pattern + "$", listing, re.M):
+            problems.append(f"trovex-dev lacks {pattern}")
+    if re.search(r"/usr/bin/|/usr/share/man/", listing):
+        problems.append("trovex-dev holds files of the command's package")
+    if cxx is None or shutil.which("pkg-config") is None:
+        return
+    pc = glob.glob(os.path.join(root, "usr/lib/**/trovex.pc"), recursive=True)
+    if len(pc) != 1:
+        return
+    env = dict(os.environ, PKG_CONFIG_PATH=os.path.dirname(pc[0]))
+    flags = run(["pkg-config", "--cflags", "--libs", "trovex"], env=env).stdout.decode().split()
+    program = os.path.join(scratch, "check_once")
+    proc = run([cxx, "-std=c++17", "-o", program,
+                os.path.join(source_dir, "examples/embedding/CheckOnce.cpp")] + flags)
+    if proc.returncode != 0:
+        problems.append(f"trovex-dev: building CheckOnce.cpp with {' '.join(flags)} failed:\n"
+                        f"{proc.stderr.decode()[:3000]}")
+        return
+    proc = run([program])
+    if proc.returncode != 0 or proc.stdout != b"status 0\n":
+        problems.append(f"trovex-dev: CheckOnce exited with {proc.returncode}: "
+                        f"{proc.stdout.decode()}{proc.stderr.decode()[:2000]}")
+
+
+def check_package(cpack, build_dir, source_dir, scratch, problems, cxx=None):
     outdir = os.path.join(scratch, "package")
     proc = run([cpack, "-G", "DEB", "-B", outdir,
                 "--config", os.path.join(build_dir, "CPackConfig.cmake")], cwd=scratch)
     debs = glob.glob(os.path.join(outdir, "*.deb"))
-    if proc.returncode != 0 or len(debs) != 1:
-        problems.append(f"cpack failed ({proc.returncode}, {len(debs)} packages):\n"
+    # Other packages of the same build (the Python module's) have tests of
+    # their own.
+    names = {run(["dpkg-deb", "-f", d, "Package"]).stdout.decode().strip(): d for d in debs}
+    if proc.returncode != 0 or "trovex" not in names or "trovex-dev" not in names:
+        problems.append(f"cpack failed ({proc.returncode}, packages {sorted(names)}, "
+                        f"expected trovex and trovex-dev among them):\n"
                         f"{proc.stdout.decode()}{proc.stderr.decode()}")
         return
-    deb = debs[0]
+    deb = names["trovex"]
     fields = {}
     for field in ("Package", "Version", "Architecture", "Maintainer", "Depends",
                   "Description"):
@@ -132,10 +179,12 @@ def check_package(cpack, build_dir, source_dir, scratch, problems):
             problems.append(f"package lacks {path}")
 
     root = os.path.join(scratch, "root")
-    proc = run(["dpkg", "-x", deb, root])
-    if proc.returncode != 0:
-        problems.append(f"dpkg -x failed:\n{proc.stderr.decode()}")
-        return
+    for package in (deb, names["trovex-dev"]):
+        proc = run(["dpkg", "-x", package, root])
+        if proc.returncode != 0:
+            problems.append(f"dpkg -x failed:\n{proc.stderr.decode()}")
+            return
+    check_dev_package(names["trovex-dev"], root, source_dir, cxx, scratch, problems)
     binary = os.path.join(root, "usr/bin/trovex")
     version = installed_version(binary)
     if version != fields["Version"]:
@@ -151,7 +200,8 @@ def check_package(cpack, build_dir, source_dir, scratch, problems):
     n = check_examples(os.path.dirname(binary),
                        os.path.join(root, "usr/share/doc/trovex/examples"),
                        problems, "package")
-    print(f"package {os.path.basename(deb)}: {n} example runs")
+    print(f"packages {os.path.basename(deb)}, {os.path.basename(names['trovex-dev'])}: "
+          f"{n} example runs")
 
 
 def main():
@@ -160,6 +210,7 @@ def main():
     ap.add_argument("--cpack", required=True)
     ap.add_argument("--build-dir", required=True)
     ap.add_argument("--source-dir", required=True)
+    ap.add_argument("--cxx")
     args = ap.parse_args()
     args.build_dir = os.path.abspath(args.build_dir)
     args.source_dir = os.path.abspath(args.source_dir)
@@ -175,8 +226,11 @@ def main():
     with tempfile.TemporaryDirectory() as scratch:
         for name, step in (("install", check_install), ("package", check_package)):
             problems = []
-            step(args.cmake if name == "install" else args.cpack,
-                 args.build_dir, args.source_dir, scratch, problems)
+            if name == "install":
+                step(args.cmake, args.build_dir, args.source_dir, scratch, problems)
+            else:
+                step(args.cpack, args.build_dir, args.source_dir, scratch, problems,
+                     args.cxx)
             results.append((name, problems))
     failed = 0
     for name, problems in results:
