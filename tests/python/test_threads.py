@@ -1,0 +1,101 @@
+"""Checks from several Python threads at once: the same results as one
+thread, and the interpreter lock released while a check runs."""
+import concurrent.futures
+import faulthandler
+import os
+import random
+import threading
+
+import trovex
+from conftest import FAILING_CHECK, FAILING_INPUT
+
+
+def _cases():
+    """(check, input, settings): passing, failing and status-2 checks."""
+    cases = [
+        (FAILING_CHECK, FAILING_INPUT, {}),
+        (FAILING_CHECK, FAILING_INPUT.replace("%1\n}", "%0\n}"), {}),
+        (FAILING_CHECK, FAILING_INPUT, {"dump_input": "always", "verbosity": 2}),
+        ("CHECK: [[X:[0-9]+]]\nCHECK: [[#Y:]] [[X]]\n", "12\n5 12\n", {}),
+        ("CHECK: [[X:[0-9]+]]\nCHECK: [[#Y:]] [[X]]\n", "12\n5 13\n", {}),
+        ("CHECK-DAG: b\nCHECK-DAG: a\nCHECK-NOT: c\n", "a\nb\nc\n", {}),
+        (b"CHECK: \xff\x00\n", b"\xff\x00\n", {}),
+        ("CHECK: [[#X+]]\n", "a\n", {}),
+        ("CHECK: a\n", "a\n", {"defines": ["X"]}),
+        ("CHECK: a\n", "", {}),
+        ("FOO: [[N]]\n", "v\n", {"check_prefixes": "FOO", "defines": {"N": "v"}}),
+    ]
+    for i in range(30):
+        lines = [f"line {j} value {j * i}" for j in range(40)]
+        check = "".join(f"CHECK: line {j} value [[#{j}*{i}]]\n" for j in range(0, 40, 3))
+        if i % 3 == 0:
+            lines[21] = "line 21 value broken"
+        cases.append((check, "\n".join(lines) + "\n", {"match_full_lines": i % 2 == 0}))
+    return cases
+
+
+def _key(result):
+    return (result.status, result.stderr_bytes, result.stdout_bytes,
+            result.diagnostics, result.variables)
+
+
+def test_threads_give_the_single_threaded_results():
+    cases = _cases()
+    expected = [_key(trovex.check(c, i, **s)) for c, i, s in cases]
+    assert {e[0] for e in expected} == {0, 1, 2}
+    shared = [trovex.ParsedCheck(c, **s) for c, _, s in cases]
+
+    def work(seed):
+        order = list(range(len(cases))) * 6
+        random.Random(seed).shuffle(order)
+        mismatches = []
+        for n, index in enumerate(order):
+            check, text, settings = cases[index]
+            if n % 2:
+                got = shared[index].run(text)
+            else:
+                got = trovex.check(check, text, **settings)
+            if _key(got) != expected[index]:
+                mismatches.append(index)
+        return mismatches
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=8) as pool:
+        results = list(pool.map(work, range(8)))
+    assert results == [[]] * 8
+
+
+def test_interpreter_lock_is_released_while_checking(tmp_path):
+    # The check reads its input from a named pipe, so it waits inside the
+    # library until this thread writes. This thread can only write if the
+    # checking thread released the interpreter lock: held, it deadlocks, and
+    # the watchdog below (which needs no lock) ends the test as a failure.
+    fifo = tmp_path / "input.fifo"
+    os.mkfifo(fifo)
+    parsed = trovex.ParsedCheck("CHECK: first\nCHECK-NEXT: second\n")
+    results = {}
+
+    def checker(name, run):
+        results[name] = run()
+
+    threads = [
+        threading.Thread(target=checker, args=("one-shot", lambda: trovex.check(
+            "CHECK: first\nCHECK-NEXT: second\n", fifo))),
+    ]
+    faulthandler.dump_traceback_later(120, exit=True)
+    try:
+        threads[0].start()
+        with open(fifo, "wb") as pipe:
+            pipe.write(b"first\nsecond\n")
+        threads[0].join()
+        # The same through a parsed check.
+        threads.append(threading.Thread(
+            target=checker, args=("parsed", lambda: parsed.run(fifo))))
+        threads[1].start()
+        with open(fifo, "wb") as pipe:
+            pipe.write(b"first\nthird\n")
+        threads[1].join()
+    finally:
+        faulthandler.cancel_dump_traceback_later()
+    assert results["one-shot"].passed, results["one-shot"].stderr
+    assert results["parsed"].status == 1
+    assert f"Input file: {fifo}\n" in results["parsed"].stderr
