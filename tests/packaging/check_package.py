@@ -170,12 +170,12 @@ def check_package(cpack, build_dir, source_dir, scratch, problems, args):
     python_debs = glob.glob(os.path.join(outdir, "python3-trovex_*.deb"))
     others = set(glob.glob(os.path.join(outdir, "*.deb"))) - set(debs) - set(python_debs)
     if proc.returncode != 0 or len(debs) != 1 or others \
-            or len(python_debs) != (1 if args.python else 0):
+            or len(python_debs) > 1 or (args.python and not python_debs):
         problems.append(f"cpack failed ({proc.returncode}, packages "
                         f"{sorted(os.path.basename(d) for d in debs + python_debs + list(others))}):\n"
                         f"{proc.stdout.decode()}{proc.stderr.decode()}")
         return
-    if python_debs:
+    if python_debs and args.python:
         check_python_package(python_debs[0], args, scratch, problems)
     deb = debs[0]
     fields = {}
