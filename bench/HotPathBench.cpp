@@ -10,7 +10,7 @@
 #include "support/system/TextBuffer.h"
 #include "support/text/EditDistance.h"
 #include "support/text/RegexMatcher.h"
-#include "tool/NormalizeText.h"
+#include "run/NormalizeText.h"
 
 #include <benchmark/benchmark.h>
 

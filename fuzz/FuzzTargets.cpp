@@ -25,10 +25,10 @@
 #include "support/system/TextBuffer.h"
 #include "support/text/RegexMatcher.h"
 #include "tests/match/SearchDifferential.h"
-#include "tool/DumpSettings.h"
-#include "tool/InputAnnotations.h"
-#include "tool/InputDump.h"
-#include "tool/NormalizeText.h"
+#include "run/DumpSettings.h"
+#include "run/InputAnnotations.h"
+#include "run/InputDump.h"
+#include "run/NormalizeText.h"
 #include "tool/ToolOptions.h"
 
 #include <cctype>

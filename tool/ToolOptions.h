@@ -6,7 +6,7 @@
 #pragma once
 
 #include "support/options/CommandLine.h"
-#include "tool/DumpSettings.h"
+#include "run/DumpSettings.h"
 
 #include <cstdint>
 #include <string>

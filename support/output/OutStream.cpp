@@ -472,6 +472,15 @@ FdOutStream &standardError() {
 void setColorOptionState(ColorOptionState state) { colorOption = state; }
 ColorOptionState colorOptionState() { return colorOption; }
 
+bool colorsWanted(const OutStream &stream) {
+  ColorOptionState choice = stream.colorChoice();
+  if (choice == ColorOptionState::Unset)
+    choice = colorOption;
+  if (choice != ColorOptionState::Unset)
+    return choice == ColorOptionState::On;
+  return stream.supportsColors();
+}
+
 ColorScope::ColorScope(OutStream &stream, TermColor color, bool bold,
                        bool background, ColorMode mode)
     : stream_(stream), mode_(mode) {
@@ -490,9 +499,7 @@ bool ColorScope::colorsOn() const {
   case ColorMode::AutoColors:
     break;
   }
-  if (colorOption != ColorOptionState::Unset)
-    return colorOption == ColorOptionState::On;
-  return stream_.supportsColors();
+  return colorsWanted(stream_);
 }
 
 void ColorScope::clear() {

@@ -29,6 +29,10 @@ enum class TermColor {
 
 enum class Justify { Left, Right, Center };
 
+// The value of the `color` option: unset, forced on, forced off. The option
+// library sets it when the option is given on the command line.
+enum class ColorOptionState { Unset, On, Off };
+
 class OutStream {
 public:
   enum class BufferMode { Unbuffered = 0, OwnBuffer = 1 };
@@ -49,6 +53,11 @@ public:
   virtual bool supportsColors() const;
   virtual void allowColors(bool flag);
   bool colorsEnabled() const { return colorsEnabled_; }
+  // This stream's own choice of colours, which takes precedence over the
+  // color option: a run writing into strings of its own decides for itself
+  // whatever the process's option says. Unset by default.
+  void chooseColors(ColorOptionState choice) { colorChoice_ = choice; }
+  ColorOptionState colorChoice() const { return colorChoice_; }
 
   OutStream &write(const char *bytes, size_t size);
   OutStream &write(char c);
@@ -113,6 +122,7 @@ protected:
   char *bufferEnd_ = nullptr;
   char *bufferCursor_ = nullptr;
   bool colorsEnabled_ = false;
+  ColorOptionState colorChoice_ = ColorOptionState::Unset;
   BufferMode bufferMode_;
 
 private:
@@ -177,6 +187,11 @@ FdOutStream &standardOutput();
 // destroyed at exit.
 FdOutStream &standardError();
 
+// Whether automatically coloured sections of stream are coloured: the
+// stream's own choice, else the color option, else whether its destination
+// shows colours.
+bool colorsWanted(const OutStream &stream);
+
 enum class ColorMode { AutoColors = 0, ForceColors = 1, NoColors = 2 };
 
 // A colored section of a stream: sets the color on opening and clears it on
@@ -202,9 +217,6 @@ private:
   ColorMode mode_;
 };
 
-// The value of the `color` option: unset, forced on, forced off. The option
-// library sets it when the option is given on the command line.
-enum class ColorOptionState { Unset, On, Off };
 void setColorOptionState(ColorOptionState state);
 ColorOptionState colorOptionState();
 

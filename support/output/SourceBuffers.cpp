@@ -5,6 +5,8 @@
 // text is built lazily in the narrowest offset width its length allows.
 #include "support/output/SourceBuffers.h"
 
+#include "support/output/DiagnosticLog.h"
+
 #include "support/output/OutStream.h"
 
 #include <algorithm>
@@ -390,6 +392,28 @@ void SourceBuffers::printDiagnostic(
 }
 
 void SourceBuffers::render(const DiagMessage &diagnostic, OutStream &stream) {
+  DiagnosticLog *log =
+      diagnostic.sourceBuffers ? diagnostic.sourceBuffers->log_ : nullptr;
+  if (!log || !log->records(stream)) {
+    renderText(diagnostic, stream);
+    return;
+  }
+  uint64_t begin = stream.tell();
+  renderText(diagnostic, stream);
+  LoggedDiagnostic entry;
+  entry.kind = diagnostic.kind;
+  entry.fileName =
+      diagnostic.fileName == "-" ? std::string("<stdin>") : diagnostic.fileName;
+  entry.line = diagnostic.line;
+  entry.column = diagnostic.column;
+  entry.message = diagnostic.message;
+  entry.begin = begin;
+  entry.end = stream.tell();
+  log->add(std::move(entry));
+}
+
+void SourceBuffers::renderText(const DiagMessage &diagnostic,
+                               OutStream &stream) {
   // Pieces are gathered first so that an unbuffered stream gets few writes.
   {
     std::string header;

@@ -18,6 +18,7 @@
 
 namespace trovex {
 
+class DiagnosticLog;
 class OutStream;
 
 // A pointer to a byte of a registered text, or just after its last byte;
@@ -93,14 +94,23 @@ public:
                        const std::vector<SourceSpan> &spans = {}) const;
   // Writes a diagnostic: header, colored label, message, line, caret line.
   // The line and caret line are written in blocks straight from lineText:
-  // however long the line, no further copy of it is made.
+  // however long the line, no further copy of it is made. When the registry
+  // that made the diagnostic has a log recording stream, the diagnostic is
+  // added to it.
   static void render(const DiagMessage &diagnostic, OutStream &stream);
 
+  // Where diagnostics made by this registry are recorded as they are
+  // rendered (none by default); log must outlive the registry's use.
+  void setDiagnosticLog(DiagnosticLog *log) { log_ = log; }
+
 private:
+  static void renderText(const DiagMessage &diagnostic, OutStream &stream);
+
   struct Entry;
   // Where position falls among the lines of text id.
   LinePlace place(unsigned id, SourcePos position) const;
   std::vector<std::unique_ptr<Entry>> entries_;
+  DiagnosticLog *log_ = nullptr;
 };
 
 } // namespace trovex

@@ -1,5 +1,5 @@
 // Line-end and blank folding of loaded texts.
-#include "tool/NormalizeText.h"
+#include "run/NormalizeText.h"
 
 #include <gtest/gtest.h>
 

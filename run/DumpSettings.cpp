@@ -1,6 +1,6 @@
 // Derives the dump settings from repeated dump options. The enumerations are
 // ordered so that "largest" is the value listed first in each option's help.
-#include "tool/DumpSettings.h"
+#include "run/DumpSettings.h"
 
 #include <algorithm>
 

@@ -7,8 +7,8 @@
 #pragma once
 
 #include "check/CheckOptions.h"
-#include "tool/DumpSettings.h"
-#include "tool/InputAnnotations.h"
+#include "run/DumpSettings.h"
+#include "run/InputAnnotations.h"
 
 #include <cstdint>
 #include <string_view>

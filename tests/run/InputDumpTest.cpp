@@ -1,5 +1,5 @@
 // The annotated input dump and the dump explanation, compared as whole texts.
-#include "tool/InputDump.h"
+#include "run/InputDump.h"
 
 #include "support/output/OutStream.h"
 

@@ -1,5 +1,5 @@
 // Labels, marker styles and fragments built from hand-made match records.
-#include "tool/InputAnnotations.h"
+#include "run/InputAnnotations.h"
 
 #include "support/output/SourceBuffers.h"
 #include "support/system/TextBuffer.h"

@@ -1,5 +1,5 @@
 // The dump settings derived from repeated dump options.
-#include "tool/DumpSettings.h"
+#include "run/DumpSettings.h"
 
 #include <gtest/gtest.h>
 

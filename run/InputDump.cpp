@@ -1,7 +1,7 @@
 // The annotated input dump: each input line with its number, then one marker
 // line per annotation. A filter and a context width choose the shown lines;
 // hidden stretches longer than three output lines collapse to an ellipsis.
-#include "tool/InputDump.h"
+#include "run/InputDump.h"
 
 #include "support/output/OutStream.h"
 
@@ -16,18 +16,6 @@ namespace {
 
 // Whether colour changes are wanted on stream, decided the way an automatic
 // colour scope decides, but without writing anything.
-bool dumpColorsOn(OutStream &stream) {
-  switch (colorOptionState()) {
-  case ColorOptionState::On:
-    return true;
-  case ColorOptionState::Off:
-    return false;
-  case ColorOptionState::Unset:
-    break;
-  }
-  return stream.supportsColors();
-}
-
 unsigned decimalDigits(uint64_t value) {
   unsigned digits = 0;
   for (; value != 0; value /= 10)
@@ -157,7 +145,7 @@ void printAnnotatedInput(OutStream &stream, const CheckOptions &options,
   // Three extra columns keep line numbers and labels from lining up.
   unsigned width =
       std::max(labelWidth, decimalDigits(countLines(input))) + 3;
-  bool colorsOn = dumpColorsOn(stream);
+  bool colorsOn = colorsWanted(stream);
   ColorMode mode = colorsOn ? ColorMode::ForceColors : ColorMode::NoColors;
 
   // Shown lines are gathered in pending and handed to the (usually

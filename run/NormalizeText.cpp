@@ -2,7 +2,7 @@
 // front (normalization never lengthens a text) and written through a plain
 // pointer; most bytes are above the space character and take the first,
 // well-predicted branch.
-#include "tool/NormalizeText.h"
+#include "run/NormalizeText.h"
 
 #include "support/system/LargePages.h"
 

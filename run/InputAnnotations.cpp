@@ -1,7 +1,7 @@
 // Labels, marker styles and per-line fragments of the input dump's
 // annotations. A record spanning several input lines becomes one fragment
 // per line; continuation fragments are drawn with '~' from column 1.
-#include "tool/InputAnnotations.h"
+#include "run/InputAnnotations.h"
 
 #include "support/output/SourceBuffers.h"
 
