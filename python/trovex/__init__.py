@@ -33,6 +33,7 @@ import dataclasses
 import inspect
 import os
 import re
+import collections.abc
 import typing
 
 from . import _native
@@ -122,7 +123,7 @@ def _text_list(name, value):
 
 def _defines(value):
     """The definitions as "NAME=VALUE" texts, from a mapping or a list."""
-    if isinstance(value, typing.Mapping):
+    if isinstance(value, collections.abc.Mapping):
         out = []
         for key, item in value.items():
             if isinstance(item, bool) or not isinstance(item, (str, bytes, int)):
