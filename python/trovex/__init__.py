@@ -29,11 +29,11 @@ Threads
     by any number of threads.
 """
 
+import collections.abc
 import dataclasses
 import inspect
 import os
 import re
-import collections.abc
 import typing
 
 from . import _native
