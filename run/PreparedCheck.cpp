@@ -159,8 +159,12 @@ std::optional<int> PreparedCheck::read(const RunText &check, OutStream &errors,
   checkBufferId_ = sourceBuffers_.addBuffer(
       viewText(checkText, loadedCheck_ ? loadedCheck_->name() : check.name));
 
-  if (engine_.readDirectives(sourceBuffers_, checkText, *prefixRegex,
-                             &implicitBufferRange_))
+  bool failed = engine_.readDirectives(sourceBuffers_, checkText, *prefixRegex,
+                                       &implicitBufferRange_);
+  // Inputs are checked with registries and streams of their own.
+  sourceBuffers_.setDiagnosticLog(nullptr);
+  engine_.setDiagnosticStream(nullptr);
+  if (failed)
     return kStatusCannotRun;
   return std::nullopt;
 }

@@ -18,6 +18,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -86,7 +87,7 @@ private:
   // registry the engine, whose directives point into both.
   NormalizedText checkBytes_;
   std::unique_ptr<TextBuffer> loadedCheck_;
-  std::string_view checkName_;
+  std::string checkName_;
   SourceBuffers sourceBuffers_;
   CheckEngine engine_;
   unsigned checkBufferId_ = 0;

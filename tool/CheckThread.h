@@ -8,13 +8,9 @@
 
 namespace trovex {
 
-// The stack the run gets, in bytes (see CheckThread.cpp for how it was
-// sized).
-extern const size_t kCheckStackSize;
-
-// Runs runTrovex(argc, argv) where it has kCheckStackSize of stack and
-// returns its status: on the calling thread when the process's stack limit
-// allows that much (the usual 8 MiB limit does), otherwise on a
+// Runs runTrovex(argc, argv) where it has kCheckStackSize (run/RunStack.h)
+// of stack and returns its status: on the calling thread when the process's
+// stack limit allows that much (the usual 8 MiB limit does), otherwise on a
 // thread with a stack of that size. When that thread cannot be made, prints
 // "Could not create a thread with a stack of N KiB to run the check: REASON"
 // and returns 2 without running.

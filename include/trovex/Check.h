@@ -85,7 +85,9 @@ public:
 
   bool isFile() const { return isFile_; }
   // The text (sources from a text) or the path (sources from a file).
-  std::string_view text() const { return text_; }
+  std::string_view text() const {
+    return isFile_ ? std::string_view(name_) : text_;
+  }
   const std::string &name() const { return name_; }
 
 private:
@@ -145,7 +147,8 @@ class ParsedCheck {
 public:
   // Reads checkText under settings. A check text (or setting) that does not
   // read still gives a ParsedCheck: ok() is false and every run gives the
-  // reading's result without looking at its input.
+  // reading's result without looking at its input. So does a reading that
+  // ends the check with status 0 (dumpInput Help).
   static std::shared_ptr<const ParsedCheck>
   parse(const TextSource &checkText, const CheckSettings &settings = {});
   // parse(TextSource::fromText(checkText, "check"), settings).
@@ -161,7 +164,7 @@ public:
   // run(TextSource::fromText(input, "input")).
   CheckResult run(std::string_view input) const;
 
-  // Whether the check text read without error.
+  // Whether inputs are checked: the check text read without error.
   bool ok() const;
   // What reading gave: status 2 and the messages on failure; on success
   // status 0 and whatever reading wrote (which every run's texts start with).
