@@ -32,6 +32,9 @@ define i32 @cube(i32 %x) {
 }
 """
 
+# FAILING_INPUT corrected: every directive of FAILING_CHECK holds.
+PASSING_INPUT = FAILING_INPUT.replace("  %1 = mul nsw i32 %0, %x\n", "")
+
 
 def run_command(tmp_path, check, input, args=()):
     """Runs the trovex command on check and input written to files named

@@ -3,7 +3,7 @@ diagnostics and the dump without colour."""
 import pytest
 
 import trovex
-from conftest import FAILING_CHECK, FAILING_INPUT
+from conftest import FAILING_CHECK, FAILING_INPUT, PASSING_INPUT
 
 
 def test_passing_returns_the_result():
@@ -29,9 +29,10 @@ def test_failure_message_is_summary_then_stderr():
 
 
 def test_summary_counts_errors_in_the_plural():
-    check = "CHECK: a\nCHECK-NOT: b\nCHECK: c\nCHECK-NOT: d\nCHECK: e\n"
+    # Each label's block is checked on its own: both blocks fail.
+    check = "CHECK-LABEL: one\nCHECK: x\nCHECK-LABEL: two\nCHECK: y\n"
     with pytest.raises(trovex.CheckFailure) as caught:
-        trovex.assert_passes(check, "a\nb\nc\nd\ne\n", implicit_check_not="z")
+        trovex.assert_passes(check, "one\nz\ntwo\nz\n")
     result = caught.value.result
     errors = result.errors
     assert len(errors) >= 2
@@ -50,7 +51,7 @@ def test_placeless_failure_summary_has_no_location():
 
 def test_parsed_check_assert_passes_strips_colour():
     parsed = trovex.ParsedCheck(FAILING_CHECK, color=True)
-    assert parsed.assert_passes(FAILING_INPUT.replace("ret i32 %1", "ret i32 %0")).passed
+    assert parsed.assert_passes(PASSING_INPUT).passed
     with pytest.raises(trovex.CheckFailure) as caught:
         parsed.assert_passes(FAILING_INPUT)
     assert "\x1b[" in caught.value.result.stderr

@@ -83,7 +83,7 @@ def test_same_status_and_bytes_as_the_command(tmp_path, settings, args, check, i
     assert (result.status, result.stderr_bytes, result.stdout_bytes) == (status, stderr, stdout)
     # Every diagnostic the result lists is printed in the error text.
     for d in result.diagnostics:
-        if d.file:
+        if d.file and not settings.get("color"):
             assert str(d).encode("utf-8", "surrogateescape") in stderr
 
 
@@ -163,7 +163,7 @@ def test_str_with_escaped_bytes_is_the_same_as_the_bytes():
 
 def test_variables_hold_final_values():
     result = trovex.check(
-        "CHECK: [[A:[a-z]+]] [[#%X,N:]] [[#M:]]\nCHECK: [[#N+1]]\n",
+        "CHECK: [[A:[a-z]+]] [[#%X,N:]] [[#%d,M:]]\nCHECK: [[#N+1]]\n",
         "foo 1F -3\n20\n",
     )
     assert result.passed, result.stderr

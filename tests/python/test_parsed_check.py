@@ -1,14 +1,14 @@
 """trovex.ParsedCheck: read once, run against many inputs, with the same
 results as one-shot checks."""
 import trovex
-from conftest import FAILING_CHECK, FAILING_INPUT
+from conftest import FAILING_CHECK, FAILING_INPUT, PASSING_INPUT
 
 
 def test_runs_give_the_one_shot_results():
     parsed = trovex.ParsedCheck(FAILING_CHECK, check_name="f.check", dump_input="always")
     assert parsed.ok
     assert parsed.read_result.status == 0
-    inputs = [FAILING_INPUT, FAILING_INPUT.replace("%1\n}", "%0\n}"), "nothing\n", "x"]
+    inputs = [FAILING_INPUT, PASSING_INPUT, "nothing\n", "x"]
     for i, text in enumerate(inputs * 3):
         got = parsed.run(text, input_name=f"in{i}")
         want = trovex.check(FAILING_CHECK, text, check_name="f.check",

@@ -7,14 +7,14 @@ import random
 import threading
 
 import trovex
-from conftest import FAILING_CHECK, FAILING_INPUT
+from conftest import FAILING_CHECK, FAILING_INPUT, PASSING_INPUT
 
 
 def _cases():
     """(check, input, settings): passing, failing and status-2 checks."""
     cases = [
         (FAILING_CHECK, FAILING_INPUT, {}),
-        (FAILING_CHECK, FAILING_INPUT.replace("%1\n}", "%0\n}"), {}),
+        (FAILING_CHECK, PASSING_INPUT, {}),
         (FAILING_CHECK, FAILING_INPUT, {"dump_input": "always", "verbosity": 2}),
         ("CHECK: [[X:[0-9]+]]\nCHECK: [[#Y:]] [[X]]\n", "12\n5 12\n", {}),
         ("CHECK: [[X:[0-9]+]]\nCHECK: [[#Y:]] [[X]]\n", "12\n5 13\n", {}),
