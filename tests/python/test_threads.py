@@ -69,33 +69,28 @@ def test_interpreter_lock_is_released_while_checking(tmp_path):
     # library until this thread writes. This thread can only write if the
     # checking thread released the interpreter lock: held, it deadlocks, and
     # the watchdog below (which needs no lock) ends the test as a failure.
-    fifo = tmp_path / "input.fifo"
+    # (The watchdog's exit status fails the test; pytest's capture may hide
+    # its traceback.)
+    fifo = tmp_path / "text.fifo"
     os.mkfifo(fifo)
-    parsed = trovex.ParsedCheck("CHECK: first\nCHECK-NEXT: second\n")
     results = {}
 
-    def checker(name, run):
-        results[name] = run()
+    def in_thread(name, run, written):
+        thread = threading.Thread(target=lambda: results.setdefault(name, run()))
+        thread.start()
+        with open(fifo, "wb") as pipe:
+            pipe.write(written)
+        thread.join()
 
-    threads = [
-        threading.Thread(target=checker, args=("one-shot", lambda: trovex.check(
-            "CHECK: first\nCHECK-NEXT: second\n", fifo))),
-    ]
     faulthandler.dump_traceback_later(120, exit=True)
     try:
-        threads[0].start()
-        with open(fifo, "wb") as pipe:
-            pipe.write(b"first\nsecond\n")
-        threads[0].join()
-        # The same through a parsed check.
-        threads.append(threading.Thread(
-            target=checker, args=("parsed", lambda: parsed.run(fifo))))
-        threads[1].start()
-        with open(fifo, "wb") as pipe:
-            pipe.write(b"first\nthird\n")
-        threads[1].join()
+        in_thread("one-shot", lambda: trovex.check("CHECK: first\nCHECK-NEXT: second\n", fifo),
+                  b"first\nsecond\n")
+        in_thread("parse", lambda: trovex.ParsedCheck(fifo), b"CHECK: first\nCHECK-NEXT: second\n")
+        in_thread("run", lambda: results["parse"].run(fifo), b"first\nthird\n")
     finally:
         faulthandler.cancel_dump_traceback_later()
     assert results["one-shot"].passed, results["one-shot"].stderr
-    assert results["parsed"].status == 1
-    assert f"Input file: {fifo}\n" in results["parsed"].stderr
+    assert results["parse"].ok
+    assert results["run"].status == 1
+    assert f"Input file: {fifo}\nCheck file: {fifo}\n" in results["run"].stderr
