@@ -105,7 +105,8 @@ PYBIND11_MODULE(_native, m) {
                      &trovex::CheckSettings::dumpInputContext)
       .def_readwrite("color", &trovex::CheckSettings::color);
 
-  py::class_<trovex::Diagnostic>(m, "Diagnostic")
+  py::class_<trovex::Diagnostic>(m, "Diagnostic",
+                                 "One diagnostic; strings as bytes.")
       .def_property_readonly(
           "kind", [](const trovex::Diagnostic &d) { return kindName(d.kind); })
       .def_property_readonly(
@@ -117,7 +118,8 @@ PYBIND11_MODULE(_native, m) {
       .def_readonly("column", &trovex::Diagnostic::column)
       .def_readonly("notes", &trovex::Diagnostic::notes);
 
-  py::class_<trovex::VariableValue>(m, "VariableValue")
+  py::class_<trovex::VariableValue>(
+      m, "VariableValue", "A variable's final value; strings as bytes.")
       .def_property_readonly(
           "name",
           [](const trovex::VariableValue &v) { return py::bytes(v.name); })
@@ -126,7 +128,8 @@ PYBIND11_MODULE(_native, m) {
           [](const trovex::VariableValue &v) { return py::bytes(v.value); })
       .def_readonly("numeric", &trovex::VariableValue::numeric);
 
-  py::class_<trovex::CheckResult>(m, "CheckResult")
+  py::class_<trovex::CheckResult>(m, "CheckResult",
+                                  "What one check gave; texts as bytes.")
       .def_readonly("status", &trovex::CheckResult::status)
       .def_property_readonly("stderr",
                              [](const trovex::CheckResult &r) {
@@ -141,7 +144,8 @@ PYBIND11_MODULE(_native, m) {
       .def_readonly("empty_input_refused",
                     &trovex::CheckResult::emptyInputRefused);
 
-  py::class_<PyParsedCheck>(m, "ParsedCheck")
+  py::class_<PyParsedCheck>(m, "ParsedCheck",
+                            "A check text read once, run many times.")
       .def_static(
           "parse",
           [](const py::bytes &check, std::string name, bool isFile,
@@ -152,7 +156,9 @@ PYBIND11_MODULE(_native, m) {
             return PyParsedCheck{trovex::ParsedCheck::parse(source, copy)};
           },
           py::arg("check"), py::arg("name"), py::arg("is_file"),
-          py::arg("settings"))
+          py::arg("settings"),
+          "Reads check (bytes, or a path as bytes when is_file) under "
+          "settings, with the interpreter lock released.")
       .def(
           "run",
           [](const PyParsedCheck &self, const py::bytes &input,
@@ -164,7 +170,9 @@ PYBIND11_MODULE(_native, m) {
             py::gil_scoped_release release;
             return parsed->run(source);
           },
-          py::arg("input"), py::arg("name"), py::arg("is_file"))
+          py::arg("input"), py::arg("name"), py::arg("is_file"),
+          "Checks input (bytes, or a path as bytes when is_file), with the "
+          "interpreter lock released.")
       .def_property_readonly(
           "ok", [](const PyParsedCheck &self) { return self.parsed->ok(); })
       .def_property_readonly("read_result", [](const PyParsedCheck &self) {
@@ -186,5 +194,7 @@ PYBIND11_MODULE(_native, m) {
       },
       py::arg("check"), py::arg("check_name"), py::arg("check_is_file"),
       py::arg("input"), py::arg("input_name"), py::arg("input_is_file"),
-      py::arg("settings"));
+      py::arg("settings"),
+      "Reads check and checks input in one call, with the interpreter lock "
+      "released.");
 }

@@ -139,12 +139,14 @@ def _defines(value):
 
 
 def _flag(name, value):
+    """A bool setting: a bool or an int (0 or any other value)."""
     if not isinstance(value, (bool, int)):
         raise TypeError(f"{name}: expected a bool, got {type(value).__name__}")
     return bool(value)
 
 
 def _unsigned(name, value, limit):
+    """An int setting in 0..limit; ValueError outside it."""
     if isinstance(value, bool) or not isinstance(value, int):
         raise TypeError(f"{name}: expected an int, got {type(value).__name__}")
     if not 0 <= value <= limit:
@@ -153,6 +155,7 @@ def _unsigned(name, value, limit):
 
 
 def _choice(name, value, choices):
+    """The native value of one of the named choices; ValueError for others."""
     if not isinstance(value, str):
         raise TypeError(f"{name}: expected a str, got {type(value).__name__}")
     try:
@@ -206,6 +209,7 @@ def _source(what, text):
 
 
 def _name(what, name):
+    """A text's name, which must be a str."""
     if not isinstance(name, str):
         raise TypeError(f"{what}: expected a str, got {type(name).__name__}")
     return name
@@ -223,10 +227,12 @@ def _settings_signature(func, leading):
 
 
 def _positional(name):
+    """A positional parameter of a signature shown by help()."""
     return inspect.Parameter(name, inspect.Parameter.POSITIONAL_OR_KEYWORD)
 
 
 def _keyword(name, default):
+    """A keyword-only parameter of a signature shown by help()."""
     return inspect.Parameter(name, inspect.Parameter.KEYWORD_ONLY, default=default)
 
 
@@ -236,6 +242,7 @@ def _keyword(name, default):
 
 
 def _decode(data):
+    """Bytes of the engine as str, reversibly (surrogateescape)."""
     return data.decode("utf-8", "surrogateescape")
 
 
@@ -259,6 +266,7 @@ class Diagnostic:
 
     @classmethod
     def _from_native(cls, d):
+        """The Diagnostic of a native one, notes included."""
         return cls(
             kind=d.kind,
             message=_decode(d.message),
@@ -289,6 +297,7 @@ class Diagnostic:
 
 
 def _plural(n, word):
+    """"1 error", "2 errors"."""
     return f"{n} {word}" if n == 1 else f"{n} {word}s"
 
 
@@ -328,6 +337,7 @@ class Result:
     )
 
     def __init__(self, native):
+        """Made by the module from a native result; not meant to be called."""
         self.status = native.status
         self.stderr_bytes = native.stderr
         self.stdout_bytes = native.stdout
@@ -373,6 +383,7 @@ class Result:
         return f"{_plural(len(errors), 'error')}; first: {place}{first.message}"
 
     def __repr__(self):
+        """``<trovex.Result status=1 1 error; first: check:6: ...>``."""
         verdict = "passed" if self.passed else self.summary()
         return f"<trovex.Result status={self.status} {verdict}>"
 
@@ -396,6 +407,7 @@ class ParsedCheck:
     __slots__ = ("_native", "check_name", "_read_result", "_color")
 
     def __init__(self, check, *, check_name="check", **settings):
+        """Reads check under the settings (see the class)."""
         native_settings = _make_settings("ParsedCheck", settings)
         self._color = native_settings.color
         text, is_file = _source("check", check)
@@ -434,6 +446,7 @@ class ParsedCheck:
         return result
 
     def __repr__(self):
+        """``<trovex.ParsedCheck 'check' ok>``."""
         state = "ok" if self.ok else "not ok"
         return f"<trovex.ParsedCheck {self.check_name!r} {state}>"
 
@@ -499,6 +512,8 @@ class CheckFailure(AssertionError):
     """
 
     def __init__(self, result, *, strip_color=False):
+        """The failure of result; with strip_color, colour escapes are taken out
+        of the message."""
         self.result = result
         text = result.stderr
         if strip_color:
