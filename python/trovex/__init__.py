@@ -209,10 +209,10 @@ def _source(what, text):
 
 
 def _name(what, name):
-    """A text's name, which must be a str."""
+    """A text's name (a str) as the engine's bytes."""
     if not isinstance(name, str):
         raise TypeError(f"{what}: expected a str, got {type(name).__name__}")
-    return name
+    return name.encode("utf-8", "surrogateescape")
 
 
 def _settings_signature(func, leading):
@@ -411,8 +411,9 @@ class ParsedCheck:
         native_settings = _make_settings("ParsedCheck", settings)
         self._color = native_settings.color
         text, is_file = _source("check", check)
-        self.check_name = os.fsdecode(text) if is_file else _name("check_name", check_name)
-        self._native = _native.ParsedCheck.parse(text, self.check_name, is_file, native_settings)
+        name = text if is_file else _name("check_name", check_name)
+        self.check_name = _decode(name)
+        self._native = _native.ParsedCheck.parse(text, name, is_file, native_settings)
         self._read_result = None
 
     @property

@@ -138,6 +138,11 @@ def test_names_appear_in_messages():
     result = trovex.check("CHECK: b\n", "a\n", check_name="t.check", input_name="<stdout>")
     assert result.errors[0].file == "t.check"
     assert "Input file: <stdout>\nCheck file: t.check\n" in result.stderr
+    # Names decoded from undecodable bytes come back as the same bytes.
+    odd = b"\xff.check".decode("utf-8", "surrogateescape")
+    result = trovex.check("CHECK: b\n", "a\n", check_name=odd)
+    assert result.errors[0].file == odd
+    assert result.stderr_bytes.startswith(b"\xff.check:1:8: error: ")
 
 
 def test_bytes_pass_through_unchanged():
