@@ -7,6 +7,7 @@
 // benchmark; every iteration verifies the same registered texts.
 #include "check/CheckEngine.h"
 #include "check/CheckPrefixes.h"
+#include "match/MatchRun.h"
 #include "match/PatternMatcher.h"
 #include "match/Verifier.h"
 #include "support/output/OutStream.h"
@@ -59,7 +60,7 @@ void runVerify(benchmark::State &state, const char *form, bool ignoreCase) {
   std::unique_ptr<RegexMatcher> prefixes = buildPrefixRegex(engine.options());
   unsigned checkId = buffers.addBuffer(copyText(work.check, "check"));
   if (engine.readDirectives(buffers, buffers.bufferAt(checkId).text(),
-                            *prefixes)) {
+                            *prefixes) != ReadOutcome::Ok) {
     state.SkipWithError("check text did not read");
     return;
   }
@@ -68,8 +69,11 @@ void runVerify(benchmark::State &state, const char *form, bool ignoreCase) {
   MatchDiagList records;
   for (auto _ : state) {
     records.clear();
+    // A fresh run each time, as a process or a library call makes: values
+    // and compiled expressions start empty.
+    MatchRun run(engine);
     bool passed =
-        verifyInput(engine, buffers, input, &records) == Verdict::Pass;
+        verifyInput(engine, run, buffers, input, &records) == Verdict::Pass;
     if (!passed)
       state.SkipWithError("verification failed");
     benchmark::DoNotOptimize(passed);

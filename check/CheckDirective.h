@@ -86,4 +86,8 @@ private:
   uint32_t ownCount_;
 };
 
+// One directive per check-file line is kept; the layout above is what the
+// memory of a check file of millions of lines was measured with.
+static_assert(sizeof(CheckDirective) == 72);
+
 } // namespace trovex

@@ -1,13 +1,18 @@
-// The checker object: owns its copy of the options, the directive list read
-// from the check file and the VariableTable shared by all patterns.
+// The parsed check: owns its copy of the options, the directive list read
+// from the check file, the VariableTable of its variables and the
+// PatternStore holding its patterns' expressions and substitutions.
 //
-// Directives hold views into texts registered with the run's SourceBuffers;
-// the engine must not outlive that registry. The VariableTable is destroyed
-// after the directives, which point into it.
+// Reading fills the engine; once read, it is never written again: runs
+// (match/MatchRun) keep their values apart, so one const engine may be
+// verified against any number of inputs, from any number of threads.
+// Directives hold views into texts registered with the SourceBuffers given
+// to readDirectives; the engine must not outlive that registry. The table
+// and the store are destroyed after the directives, which point into them.
 #pragma once
 
 #include "check/CheckDirective.h"
 #include "check/CheckOptions.h"
+#include "check/ReadOutcome.h"
 
 #include <memory>
 #include <string_view>
@@ -16,6 +21,7 @@
 namespace trovex {
 
 class OutStream;
+class PatternStore;
 class RegexMatcher;
 class SourceBuffers;
 class VariableTable;
@@ -29,7 +35,8 @@ struct ImplicitBufferRange {
 
 class CheckEngine {
 public:
-  // Takes a copy of options; starts with an empty table and directive list.
+  // Takes a copy of options; starts with an empty table, store and
+  // directive list.
   explicit CheckEngine(const CheckOptions &options);
   ~CheckEngine();
   CheckEngine(const CheckEngine &) = delete;
@@ -40,11 +47,13 @@ public:
   const CheckOptions &options() const { return options_; }
   VariableTable &variables() { return *variables_; }
   const VariableTable &variables() const { return *variables_; }
+  PatternStore &patternStore() { return *patternStore_; }
   // The directives in check-file order.
   std::vector<CheckDirective> &directives() { return directives_; }
   const std::vector<CheckDirective> &directives() const { return directives_; }
 
-  // Where located diagnostics and reader errors go; standard error unless set.
+  // Where reader errors go, and where a run's diagnostics go unless the run
+  // is given a stream of its own; standard error unless set.
   void setDiagnosticStream(OutStream *stream) { diagnostics_ = stream; }
   OutStream &diagnosticStream() const;
 
@@ -54,12 +63,14 @@ public:
   // buffer per implicit-check-not text, recording their identifiers in
   // implicitBufferRange when given. A malformed implicit pattern is
   // reported without stopping the read, which then fails at its end.
-  // Returns true on failure, with every diagnostic printed.
-  [[nodiscard]] bool readDirectives(SourceBuffers &sourceBuffers,
-                                    std::string_view text,
-                                    const RegexMatcher &prefixRegex,
-                                    ImplicitBufferRange *implicitBufferRange =
-                                        nullptr);
+  // Returns Ok; Failed with every diagnostic printed (the command's status
+  // 2); or Stopped after the diagnostic of a lone "]" in a [[...]] block
+  // (the command prints nothing more and ends with status 1). Called once
+  // per engine.
+  [[nodiscard]] ReadOutcome
+  readDirectives(SourceBuffers &sourceBuffers, std::string_view text,
+                 const RegexMatcher &prefixRegex,
+                 ImplicitBufferRange *implicitBufferRange = nullptr);
 
 private:
   // Appends a directive whose NOT and DAG patterns are the implicit ones,
@@ -71,8 +82,9 @@ private:
   void linkDagNotPatterns();
 
   CheckOptions options_;
-  // Declared before directives_ so that it is destroyed after them.
+  // Declared before directives_ so that they are destroyed after them.
   std::unique_ptr<VariableTable> variables_;
+  std::unique_ptr<PatternStore> patternStore_;
   std::vector<CheckDirective> directives_;
   // The NOT and DAG patterns written in the check file, each directive's in
   // one run.

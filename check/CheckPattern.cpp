@@ -2,13 +2,15 @@
 // expressions with capture groups and substitutions.
 //
 // Every diagnostic points into the pattern text, which lies in a registered
-// buffer; names kept in the maps are views into that text. Substitutions and
-// numeric variables are handed to the VariableTable, which owns them.
+// buffer; names kept in the maps are views into that text. Substitutions go
+// to the PatternStore and numeric variables to the VariableTable, which own
+// them.
 #include "check/CheckPattern.h"
 
 #include "check/CheckOptions.h"
 #include "check/NumberFormat.h"
 #include "check/NumericExpression.h"
+#include "check/PatternStore.h"
 #include "check/Substitution.h"
 #include "check/VariableName.h"
 #include "check/VariableTable.h"
@@ -16,7 +18,6 @@
 #include "support/text/RegexMatcher.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <limits>
 #include <map>
 #include <memory>
@@ -31,10 +32,13 @@ namespace trovex {
 // matcher later visits the definitions.
 class PatternBuilder {
 public:
-  explicit PatternBuilder(CheckPattern &pattern) : pattern_(pattern) {}
+  PatternBuilder(CheckPattern &pattern, PatternStore &store,
+                 VariableTable &variables)
+      : pattern_(pattern), store_(store), variables_(variables) {}
 
   CheckPattern &pattern() { return pattern_; }
-  VariableTable &variables() { return pattern_.variables(); }
+  PatternStore &store() { return store_; }
+  VariableTable &variables() { return variables_; }
 
   // Stores text, which lies in the pattern text, as the fixed string.
   void storeFixed(std::string_view text) {
@@ -45,7 +49,7 @@ public:
 
   // Copies the expression and the lists into the arena.
   void storeExpression() {
-    std::string_view stored = variables().patternArena().copyText(regexText);
+    std::string_view stored = store_.arena().copyText(regexText);
     pattern_.bits_ &= ~CheckPattern::kFixedBit;
     pattern_.text_ = stored.data();
     storeLists(stored.size());
@@ -66,17 +70,16 @@ private:
     const bool largeLine = pattern_.line_ == CheckPattern::kLargeLine;
     if (!largeText && !largeLine && substitutions.empty() &&
         stringVarDefs.empty() && numericVarDefs.empty()) {
-      pattern_.lists_ = &variables().emptyPatternLists();
+      pattern_.lists_ = &store_.emptyLists();
       return;
     }
     const uint64_t lineNumber = largeLine ? current.lineNumber() : 0;
-    void *memory = variables().patternArena().allocate(
+    void *memory = store_.arena().allocate(
         PatternVariableLists::blockSize(
             substitutions.size(), stringVarDefs.size(), numericVarDefs.size(),
             largeText || largeLine),
         alignof(PatternVariableLists));
     auto *lists = ::new (memory) PatternVariableLists;
-    lists->table = current.table;
     lists->substitutionCount = uint32_t(substitutions.size());
     lists->stringVarDefCount = uint32_t(stringVarDefs.size());
     lists->numericVarDefCount = uint32_t(numericVarDefs.size());
@@ -97,6 +100,8 @@ private:
   }
 
   CheckPattern &pattern_;
+  PatternStore &store_;
+  VariableTable &variables_;
 };
 
 namespace {
@@ -110,8 +115,9 @@ public:
         diagnostics_(diagnostics) {}
 
   // Consumes text piece by piece into the pattern's expression. Returns
-  // true on failure.
+  // true on failure; stopped() then tells a lone "]" from other failures.
   [[nodiscard]] bool parsePieces(std::string_view text);
+  bool stopped() const { return stopped_; }
 
 private:
   void report(SourcePos position, std::string_view message) {
@@ -127,7 +133,8 @@ private:
   // position is where a failure is reported. Returns true on failure.
   [[nodiscard]] bool addRegexChunk(std::string_view piece, SourcePos position);
   // The offset in content of the "]]" that ends a block, or npos when the
-  // text holds none. A lone "]" at depth 0 ends the program.
+  // text holds none. A lone "]" at depth 0 is reported, sets stopped_ and
+  // gives npos.
   size_t findBlockEnd(std::string_view content);
   // Handles the block whose content lies between "[[" and "]]". Returns true
   // on failure.
@@ -137,16 +144,15 @@ private:
   const SourceBuffers &sourceBuffers_;
   OutStream &diagnostics_;
   unsigned nextGroup_ = 1;
+  bool stopped_ = false;
 };
 
 bool PatternParser::addRegexChunk(std::string_view piece, SourcePos position) {
-  // Check files repeat the same few expressions (register classes, number
-  // forms) thousands of times: the group count of a piece that compiled is
-  // kept, so each distinct text is compiled once. A piece that does not
-  // compile is compiled again for its message.
-  static std::unordered_map<std::string, unsigned> validPieces;
-  auto known = validPieces.find(std::string(piece));
-  if (known == validPieces.end()) {
+  // Each distinct piece that compiled is compiled once per check file (the
+  // store keeps its group count); a piece that does not compile is
+  // compiled again for its message.
+  std::optional<unsigned> known = pattern_.store().knownPiece(piece);
+  if (!known) {
     RegexMatcher matcher(piece, NoRegexFlags);
     if (matcher.ranOutOfMemory())
       outOfMemory(kRegexOutOfMemory);
@@ -155,12 +161,11 @@ bool PatternParser::addRegexChunk(std::string_view piece, SourcePos position) {
       report(position, "invalid regex: " + errorText);
       return true;
     }
-    if (validPieces.size() >= 4096)
-      validPieces.clear();
-    known = validPieces.emplace(std::string(piece), matcher.groupCount()).first;
+    known = matcher.groupCount();
+    pattern_.store().rememberPiece(piece, *known);
   }
   pattern_.regexText += piece;
-  nextGroup_ += known->second;
+  nextGroup_ += *known;
   return false;
 }
 
@@ -177,10 +182,13 @@ size_t PatternParser::findBlockEnd(std::string_view content) {
       ++depth;
     } else if (c == ']') {
       if (depth == 0) {
+        // Reading stops here, before any other diagnostic, and the
+        // command ends with status 1.
         report(content.data() + i,
                "missing closing \"]\" for regex variable");
         diagnostics_.flush();
-        std::exit(1);
+        stopped_ = true;
+        return std::string_view::npos;
       }
       --depth;
     }
@@ -292,8 +300,8 @@ bool PatternParser::parseBlock(std::string_view content) {
 
   if (isNumeric) {
     Substitution &added =
-        variables.addSubstitution(std::make_unique<NumericSubstitution>(
-            variables, blockText, std::move(numeric), insertIndex));
+        p.store().addSubstitution(std::make_unique<NumericSubstitution>(
+            blockText, std::move(numeric), insertIndex));
     p.substitutions.push_back(&added);
     return false;
   }
@@ -309,8 +317,8 @@ bool PatternParser::parseBlock(std::string_view content) {
     p.regexText += char('0' + group);
     return false;
   }
-  Substitution &added = variables.addSubstitution(
-      std::make_unique<StringSubstitution>(variables, name, insertIndex));
+  Substitution &added = p.store().addSubstitution(
+      std::make_unique<StringSubstitution>(name, insertIndex));
   p.substitutions.push_back(&added);
   return false;
 }
@@ -336,6 +344,8 @@ bool PatternParser::parsePieces(std::string_view text) {
     if (text.starts_with("[[")) {
       std::string_view content = text.substr(2);
       size_t end = findBlockEnd(content);
+      if (stopped_)
+        return true;
       if (end == std::string_view::npos) {
         report(text.data(), "Invalid substitution block, no ]] found");
         return true;
@@ -393,10 +403,9 @@ bool isAssembledExpressionValid(const std::string &expression,
 
 } // namespace
 
-CheckPattern::CheckPattern(DirectiveType patternType,
-                           VariableTable &variableTable,
+CheckPattern::CheckPattern(DirectiveType patternType, PatternStore &store,
                            std::optional<uint64_t> line)
-    : lists_(&variableTable.emptyPatternLists()), type_(patternType) {
+    : lists_(&store.emptyLists()), type_(patternType) {
   if (!line)
     return;
   if (*line < kLargeLine) {
@@ -405,11 +414,10 @@ CheckPattern::CheckPattern(DirectiveType patternType,
   }
   // A line number beyond the compact field goes to a block of its own.
   line_ = kLargeLine;
-  void *memory = variableTable.patternArena().allocate(
-      PatternVariableLists::blockSize(0, 0, 0, true),
-      alignof(PatternVariableLists));
+  void *memory =
+      store.arena().allocate(PatternVariableLists::blockSize(0, 0, 0, true),
+                             alignof(PatternVariableLists));
   auto *lists = ::new (memory) PatternVariableLists;
-  lists->table = &variableTable;
   lists->hasLargeValues = 1;
   lists->largeValues()[0] = *line;
   lists->largeValues()[1] = 0;
@@ -422,11 +430,10 @@ std::optional<uint64_t> CheckPattern::lineNumber() const {
   return line_ == kLargeLine ? lists_->lineNumber() : uint64_t(line_);
 }
 
-bool CheckPattern::parsePatternText(std::string_view patternText,
-                                    std::string_view prefix,
-                                    const SourceBuffers &sourceBuffers,
-                                    const CheckOptions &options,
-                                    OutStream *diagnostics) {
+ReadOutcome CheckPattern::parsePatternText(
+    std::string_view patternText, std::string_view prefix,
+    const SourceBuffers &sourceBuffers, const CheckOptions &options,
+    PatternStore &store, VariableTable &variables, OutStream *diagnostics) {
   OutStream &stream = diagnostics ? *diagnostics : standardError();
   auto report = [&](SourcePos position, const std::string &message) {
     SourceBuffers::render(
@@ -443,26 +450,26 @@ bool CheckPattern::parsePatternText(std::string_view patternText,
       patternText.remove_suffix(1);
   }
 
-  PatternBuilder builder(*this);
+  PatternBuilder builder(*this, store, variables);
   if (patternText.empty()) {
     if (type_.kind == DirectiveKind::Empty) {
       builder.regexText = "(\n$)";
       builder.storeExpression();
-      return false;
+      return ReadOutcome::Ok;
     }
     report(patternText.data(), "found empty check string with prefix '" +
                                    std::string(prefix) + ":'");
-    return true;
+    return ReadOutcome::Failed;
   }
   if (type_.kind == DirectiveKind::Empty) {
     report(patternText.data(),
            "found non-empty check string for empty check with prefix '" +
                std::string(prefix) + ":'");
-    return true;
+    return ReadOutcome::Failed;
   }
   if (type_.isLiteral()) {
     builder.storeFixed(patternText);
-    return false;
+    return ReadOutcome::Ok;
   }
 
   bool anchored = false;
@@ -473,18 +480,20 @@ bool CheckPattern::parsePatternText(std::string_view patternText,
              (patternText.find("{{") == std::string_view::npos &&
               patternText.find("[[") == std::string_view::npos)) {
     builder.storeFixed(patternText);
-    return false;
+    return ReadOutcome::Ok;
   }
 
   PatternParser parser(builder, sourceBuffers, stream);
   bool failed = parser.parsePieces(patternText);
+  if (parser.stopped())
+    return ReadOutcome::Stopped;
   if (!failed && anchored)
     builder.regexText += strict ? "$" : " *$";
   if (!failed && !isAssembledExpressionValid(builder.regexText, options,
                                              patternText.data(), report))
     failed = true;
   builder.storeExpression();
-  return failed;
+  return failed ? ReadOutcome::Failed : ReadOutcome::Ok;
 }
 
 std::string CheckPattern::debugDump() const {

@@ -3,13 +3,15 @@
 // substitutions and capture groups the matcher needs.
 //
 // fixedString and every variable name are views into the pattern text, which
-// lies in a registered buffer that outlives the pattern. Substitutions,
-// numeric variables and the arena holding expressions are owned by the
-// VariableTable; copies of a pattern share them.
+// lies in a registered buffer that outlives the pattern. Numeric variables
+// are owned by the VariableTable, substitutions and the arena holding
+// expressions by the PatternStore; copies of a pattern share them. A parsed
+// pattern never changes: matching keeps its values elsewhere.
 #pragma once
 
 #include "check/DirectiveType.h"
 #include "check/PatternVariableLists.h"
+#include "check/ReadOutcome.h"
 #include "support/output/SourceBuffers.h"
 
 #include <cstdint>
@@ -22,31 +24,35 @@ namespace trovex {
 
 struct CheckOptions;
 class OutStream;
+class PatternStore;
+class VariableTable;
 
 // One pattern of a directive or implicit NOT text. Only parsePatternText
 // fills it; the matcher reads it through the accessors.
 //
 // Patterns are kept by the million and copied freely, so a pattern is 40
 // bytes: a fixed string is a view of the pattern text, and an expression's
-// text and the PatternVariableLists live in the VariableTable's arena,
+// text and the PatternVariableLists live in the PatternStore's arena,
 // shared by copies.
 class CheckPattern {
 public:
-  // All fields other than these three start empty.
-  CheckPattern(DirectiveType patternType, VariableTable &variableTable,
+  // All fields other than these three start empty. A line number too large
+  // for the compact field takes a block in store.
+  CheckPattern(DirectiveType patternType, PatternStore &store,
                std::optional<uint64_t> line = std::nullopt);
 
-  // Parses patternText (a view into a registered buffer) into this pattern.
-  // prefix is used only in messages; options gives strictWhitespace,
-  // matchFullLines and ignoreCase. Diagnostics go to diagnostics (standard
-  // error when null). A lone "]" inside a [[...]] block ends the program with
-  // status 1 after its diagnostic. Returns true on failure, with the
-  // diagnostics printed and the pattern left as far as it was built.
-  [[nodiscard]] bool parsePatternText(std::string_view patternText,
-                                      std::string_view prefix,
-                                      const SourceBuffers &sourceBuffers,
-                                      const CheckOptions &options,
-                                      OutStream *diagnostics = nullptr);
+  // Parses patternText (a view into a registered buffer) into this pattern,
+  // keeping its expression and lists in store and finding or creating its
+  // variables in variables. prefix is used only in messages; options gives
+  // strictWhitespace, matchFullLines and ignoreCase. Diagnostics go to
+  // diagnostics (standard error when null). Returns Ok, Failed with the
+  // diagnostics printed and the pattern left as far as it was built, or
+  // Stopped after the diagnostic of a lone "]" inside a [[...]] block.
+  [[nodiscard]] ReadOutcome
+  parsePatternText(std::string_view patternText, std::string_view prefix,
+                   const SourceBuffers &sourceBuffers,
+                   const CheckOptions &options, PatternStore &store,
+                   VariableTable &variables, OutStream *diagnostics = nullptr);
 
   // True when the pattern uses or defines variables of any kind that the
   // LABEL rule forbids: a substitution or a string-variable definition.
@@ -84,8 +90,6 @@ public:
   std::span<const NumericVarDefEntry> numericVarDefs() const {
     return lists_->numericVarDefs();
   }
-  // Shared by all patterns.
-  VariableTable &variables() const { return *lists_->table; }
   DirectiveType type() const { return type_; }
   // The directive's 1-based line; absent for implicit patterns.
   std::optional<uint64_t> lineNumber() const;
@@ -115,12 +119,16 @@ private:
   SourcePos location_ = nullptr;
   // The fixed string (which starts at location_) or the expression.
   const char *text_ = nullptr;
-  // Never null: this pattern's own block or the table's empty one.
+  // Never null: this pattern's own block or the store's empty one.
   const PatternVariableLists *lists_;
   // 0 when absent (line numbers start at 1).
   uint32_t line_ = 0;
   uint32_t bits_ = 0;
   DirectiveType type_;
 };
+
+// Patterns are kept by the million; the compact layout above is what keeps
+// a check file of millions of directives in memory.
+static_assert(sizeof(CheckPattern) == 40);
 
 } // namespace trovex

@@ -7,6 +7,7 @@
 #include "check/CheckEngine.h"
 
 #include "check/CheckPrefixes.h"
+#include "check/PatternStore.h"
 #include "check/VariableTable.h"
 #include "support/errors/ErrorValue.h"
 #include "support/output/OutStream.h"
@@ -68,10 +69,10 @@ void CheckEngine::linkDagNotPatterns() {
   }
 }
 
-bool CheckEngine::readDirectives(SourceBuffers &sourceBuffers,
-                                 std::string_view text,
-                                 const RegexMatcher &prefixRegex,
-                                 ImplicitBufferRange *implicitBufferRange) {
+ReadOutcome
+CheckEngine::readDirectives(SourceBuffers &sourceBuffers, std::string_view text,
+                            const RegexMatcher &prefixRegex,
+                            ImplicitBufferRange *implicitBufferRange) {
   // Whatever way reading ends, the directives' lists point at their runs.
   struct LinkOnExit {
     CheckEngine &engine;
@@ -92,7 +93,7 @@ bool CheckEngine::readDirectives(SourceBuffers &sourceBuffers,
           variables_->defineGlobalVariables(options_.globalDefines,
                                             sourceBuffers)) {
     printErrors(std::move(error), errors, "");
-    return true;
+    return ReadOutcome::Failed;
   }
   variables_->makeLinePseudoVariable();
 
@@ -111,14 +112,18 @@ bool CheckEngine::readDirectives(SourceBuffers &sourceBuffers,
       implicitBufferRange->end = id + 1;
     }
     implicitPatterns.emplace_back(DirectiveType{DirectiveKind::Not, 1, 0},
-                                  *variables_, std::nullopt);
+                                  *patternStore_, std::nullopt);
     std::string_view patternText = sourceBuffers.bufferAt(id).text().substr(
         kImplicitTextOffset, notText.size());
     // A malformed implicit pattern does not stop reading, so that the
     // check file's own errors are reported too; the read still fails at
     // the end rather than verifying with a half-parsed pattern.
-    if (implicitPatterns.back().parsePatternText(
-            patternText, "IMPLICIT-CHECK", sourceBuffers, options_, &errors))
+    ReadOutcome parsed = implicitPatterns.back().parsePatternText(
+        patternText, "IMPLICIT-CHECK", sourceBuffers, options_, *patternStore_,
+        *variables_, &errors);
+    if (parsed == ReadOutcome::Stopped)
+      return parsed;
+    if (parsed == ReadOutcome::Failed)
       implicitFailed = true;
   }
 
@@ -153,7 +158,7 @@ bool CheckEngine::readDirectives(SourceBuffers &sourceBuffers,
                          "unable to search for directives: " +
                              found.failure.failureText(),
                          errors);
-      return true;
+      return ReadOutcome::Failed;
     }
     if (found.prefix.empty())
       break;
@@ -170,12 +175,12 @@ bool CheckEngine::readDirectives(SourceBuffers &sourceBuffers,
     if (kind == DirectiveKind::BadCount) {
       report(position, "invalid count in -COUNT specification on prefix '" +
                            std::string(prefix) + "'");
-      return true;
+      return ReadOutcome::Failed;
     }
     if (kind == DirectiveKind::BadNot) {
       report(position, "unsupported -NOT combo on prefix '" +
                            std::string(prefix) + "'");
-      return true;
+      return ReadOutcome::Failed;
     }
     if (!keepBlanks) {
       while (position != textEnd && (*position == ' ' || *position == '\t'))
@@ -190,16 +195,18 @@ bool CheckEngine::readDirectives(SourceBuffers &sourceBuffers,
     if (kind == DirectiveKind::Comment)
       continue;
 
-    CheckPattern pattern(found.type, *variables_, lineNumber);
-    if (pattern.parsePatternText(patternText, prefix, sourceBuffers, options_,
-                                 &errors))
-      return true;
+    CheckPattern pattern(found.type, *patternStore_, lineNumber);
+    ReadOutcome parsed =
+        pattern.parsePatternText(patternText, prefix, sourceBuffers, options_,
+                                 *patternStore_, *variables_, &errors);
+    if (parsed != ReadOutcome::Ok)
+      return parsed;
 
     if (kind == DirectiveKind::Label &&
         pattern.hasVariableUseOrStringDefinition()) {
       report(prefix.data(), "found '" + std::string(prefix) +
                                 "-LABEL:' with variable definition or use");
-      return true;
+      return ReadOutcome::Failed;
     }
     if ((kind == DirectiveKind::Next || kind == DirectiveKind::Same ||
          kind == DirectiveKind::Empty) &&
@@ -210,7 +217,7 @@ bool CheckEngine::readDirectives(SourceBuffers &sourceBuffers,
       report(prefix.data(), "found '" + std::string(prefix) + "-" +
                                 std::string(word) + "' without previous '" +
                                 std::string(prefix) + ": line");
-      return true;
+      return ReadOutcome::Failed;
     }
     if (kind == DirectiveKind::Not || kind == DirectiveKind::Dag) {
       pendingDagNot.push_back(std::move(pattern));
@@ -231,11 +238,11 @@ bool CheckEngine::readDirectives(SourceBuffers &sourceBuffers,
                                        ? std::string_view()
                                        : options_.checkPrefixes.front();
       CheckPattern eofPattern(DirectiveType{DirectiveKind::EndOfFile, 1, 0},
-                              *variables_, lineNumber + 1);
+                              *patternStore_, lineNumber + 1);
       eofPattern.setLocation(remaining.data());
       addDirective(std::move(eofPattern), eofPrefix, pendingDagNot);
     }
-    return implicitFailed;
+    return implicitFailed ? ReadOutcome::Failed : ReadOutcome::Ok;
   }
 
   errors << "error: no check strings found with prefix"
@@ -248,7 +255,7 @@ bool CheckEngine::readDirectives(SourceBuffers &sourceBuffers,
     errors << "'" << prefix << ":'";
   }
   errors << "\n";
-  return true;
+  return ReadOutcome::Failed;
 }
 
 } // namespace trovex

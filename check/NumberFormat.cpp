@@ -298,12 +298,13 @@ Result<NumberFormat> combineFormats(const ExprNode &operation,
                              SourceSpan{text.data(), text.data() + text.size()});
 }
 
-Result<std::string> numericSubstitutionText(const NumericExpression &expression) {
+Result<std::string> numericSubstitutionText(const NumericExpression &expression,
+                                            const VariableValues &values) {
   // A block without a tree never becomes a substitution; guard anyway.
   if (!expression.ast())
     return makeTextError(std::make_error_code(std::errc::invalid_argument),
                          "numeric expression has no value");
-  Result<NumberValue> value = expression.ast()->evaluate();
+  Result<NumberValue> value = expression.ast()->evaluate(values);
   if (!value)
     return value.takeError();
   return formatValue(expression.format(), *value);

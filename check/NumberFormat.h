@@ -18,6 +18,7 @@ namespace trovex {
 class SourceBuffers;
 class ExprNode;
 class NumericExpression;
+class VariableValues;
 
 // How digits are written. ORDER: kindName's table follows these values.
 enum class NumberKind : uint8_t {
@@ -93,8 +94,10 @@ Result<NumberFormat> combineFormats(const ExprNode &operation,
                                     const ExprNode &left, const ExprNode &right,
                                     const SourceBuffers &sourceBuffers);
 
-// Evaluates expression and writes the value in its format. Failures
-// (UndefinedVariableError, NumericOverflowError) are the result.
-Result<std::string> numericSubstitutionText(const NumericExpression &expression);
+// Evaluates expression with the variable values of values and writes the
+// value in its format. Failures (UndefinedVariableError,
+// NumericOverflowError) are the result.
+Result<std::string> numericSubstitutionText(const NumericExpression &expression,
+                                            const VariableValues &values);
 
 } // namespace trovex

@@ -3,11 +3,13 @@
 // The parser walks a view of the block text from the front; every node text
 // and every error location is a view or pointer into that text (a registered
 // buffer). Variables are looked up in, and created through, the VariableTable,
-// which owns them for the run; trees only point at them.
+// which owns them as long as the parsed check; trees only point at them and
+// read their values from the VariableValues given to evaluate.
 #include "check/NumericExpression.h"
 
 #include "check/VariableName.h"
 #include "check/VariableTable.h"
+#include "check/VariableValues.h"
 #include "support/output/DiagnosticError.h"
 #include "support/text/DigitValue.h"
 
@@ -579,16 +581,19 @@ void dumpInto(const ExprNode &node, std::string &out) {
 
 ExprNode::~ExprNode() = default;
 
-Result<NumberValue> VariableUseNode::evaluate() const {
+Result<NumberValue>
+VariableUseNode::evaluate(const VariableValues &values) const {
   // Name the use site, so that a located report points at this use.
-  if (!variable_->value)
+  std::optional<NumberValue> value = values.numericValue(*variable_);
+  if (!value)
     return makeError<UndefinedVariableError>(text());
-  return *variable_->value;
+  return *value;
 }
 
-Result<NumberValue> OperationNode::evaluate() const {
-  Result<NumberValue> left = left_->evaluate();
-  Result<NumberValue> right = right_->evaluate();
+Result<NumberValue>
+OperationNode::evaluate(const VariableValues &values) const {
+  Result<NumberValue> left = left_->evaluate(values);
+  Result<NumberValue> right = right_->evaluate(values);
   if (!left || !right)
     return combineErrors(left ? ErrorValue() : left.takeError(),
                          right ? ErrorValue() : right.takeError());

@@ -1,10 +1,12 @@
 // Numeric variables, expression trees and the parser of numeric blocks
 // ("[[#...]]" contents, numeric -D definitions, and the legacy "@LINE+n").
 //
-// NumericVariable records are owned by the VariableTable for the whole run;
-// trees and expressions point at them without owning. Node texts and
-// variable names are views into registered buffers (check file or the
-// "Global defines" buffer). Every parse error is one located diagnostic.
+// NumericVariable records are owned by the VariableTable and never change
+// once created; trees and expressions point at them without owning. Values
+// live apart, in the VariableValues of each run, under the variable's slot.
+// Node texts and variable names are views into registered buffers (check
+// file or the "Global defines" buffer). Every parse error is one located
+// diagnostic.
 #pragma once
 
 #include "check/NumberFormat.h"
@@ -20,17 +22,17 @@ namespace trovex {
 
 class SourceBuffers;
 class VariableTable;
+class VariableValues;
 
-// One numeric variable; a plain record owned by the VariableTable.
+// One numeric variable; a plain record owned by the VariableTable, fixed
+// once made. Its value in a run is kept by that run's VariableValues.
 struct NumericVariable {
   std::string_view name;      // as written, "$" or "@" marker included
   NumberFormat implicitFormat; // how values are matched and printed
-  std::optional<NumberValue> value;
-  std::optional<std::string_view> matchedText; // input text of the value
-  std::optional<uint64_t> definitionLine;      // line of the defining directive
-  // Set while the variable sits in its table's list of local values to
-  // forget at the next clearing (VariableTable::setNumericValue).
-  bool pendingClear = false;
+  std::optional<uint64_t> definitionLine; // line of the defining directive
+  // Where the value sits in a VariableValues: the table numbers its
+  // variables 0, 1, 2... in order of creation.
+  uint32_t slot = 0;
 };
 
 // A node of an expression tree. Nodes own their children; text is the
@@ -42,9 +44,10 @@ public:
   ExprNode(const ExprNode &) = delete;
   ExprNode &operator=(const ExprNode &) = delete;
 
-  // The node's value; fails with UndefinedVariableError or
-  // NumericOverflowError (several joined in one group, left first).
-  virtual Result<NumberValue> evaluate() const = 0;
+  // The node's value with the variable values of values; fails with
+  // UndefinedVariableError or NumericOverflowError (several joined in one
+  // group, left first).
+  virtual Result<NumberValue> evaluate(const VariableValues &values) const = 0;
   // The format the node imposes; Unspecified for literals.
   virtual Result<NumberFormat>
   implicitFormat(const SourceBuffers &sourceBuffers) const = 0;
@@ -60,7 +63,9 @@ class LiteralNode final : public ExprNode {
 public:
   LiteralNode(std::string_view text, NumberValue value)
       : ExprNode(text), value_(value) {}
-  Result<NumberValue> evaluate() const override { return value_; }
+  Result<NumberValue> evaluate(const VariableValues &) const override {
+    return value_;
+  }
   Result<NumberFormat> implicitFormat(const SourceBuffers &) const override {
     return NumberFormat{};
   }
@@ -75,7 +80,7 @@ class VariableUseNode final : public ExprNode {
 public:
   VariableUseNode(std::string_view name, const NumericVariable &variable)
       : ExprNode(name), variable_(&variable) {}
-  Result<NumberValue> evaluate() const override;
+  Result<NumberValue> evaluate(const VariableValues &values) const override;
   Result<NumberFormat> implicitFormat(const SourceBuffers &) const override {
     return variable_->implicitFormat;
   }
@@ -97,7 +102,7 @@ public:
       : ExprNode(text), operation_(function), left_(std::move(leftOperand)),
         right_(std::move(rightOperand)) {}
   // Evaluates both children always, then applies the operation.
-  Result<NumberValue> evaluate() const override;
+  Result<NumberValue> evaluate(const VariableValues &values) const override;
   // combineFormats of the two children.
   Result<NumberFormat>
   implicitFormat(const SourceBuffers &sourceBuffers) const override;

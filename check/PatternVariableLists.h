@@ -1,10 +1,9 @@
 // The part of a parsed pattern that only some patterns need: the
-// substitutions and variable definitions, the VariableTable, and the line
-// number and text size when they are too large for the pattern's compact
-// fields.
+// substitutions and variable definitions, and the line number and text size
+// when they are too large for the pattern's compact fields.
 //
-// A block lives in the VariableTable's arena, immediately followed by its
-// three arrays. Patterns without any of this share the table's empty block.
+// A block lives in the PatternStore's arena, immediately followed by its
+// three arrays. Patterns without any of this share the store's empty block.
 #pragma once
 
 #include <cstdint>
@@ -15,11 +14,10 @@ namespace trovex {
 
 struct NumericVariable;
 class Substitution;
-class VariableTable;
 
 // A numeric variable defined by a pattern and the group that captures it.
 struct NumericVarDef {
-  NumericVariable *variable = nullptr;
+  const NumericVariable *variable = nullptr;
   unsigned group = 0;
 };
 
@@ -35,9 +33,10 @@ struct NumericVarDefEntry {
   NumericVarDef definition;
 };
 
-struct PatternVariableLists {
-  // Never null.
-  VariableTable *table = nullptr;
+// Aligned as the arrays that follow it, which its own fields (all 32-bit)
+// would not guarantee.
+struct alignas(alignof(NumericVarDefEntry)) alignas(Substitution *)
+    PatternVariableLists {
   uint32_t substitutionCount = 0;
   uint32_t stringVarDefCount = 0;
   uint32_t numericVarDefCount = 0;
@@ -88,5 +87,8 @@ struct PatternVariableLists {
 };
 
 static_assert(sizeof(PatternVariableLists) % alignof(NumericVarDefEntry) == 0);
+static_assert(alignof(PatternVariableLists) >= alignof(Substitution *) &&
+              alignof(PatternVariableLists) >= alignof(StringVarDefEntry) &&
+              alignof(PatternVariableLists) >= alignof(NumericVarDefEntry));
 
 } // namespace trovex

@@ -6,7 +6,7 @@
 
 #include "check/NumberFormat.h"
 #include "check/NumericExpression.h"
-#include "check/VariableTable.h"
+#include "check/VariableValues.h"
 #include "support/text/RegexMatcher.h"
 
 namespace trovex {
@@ -14,8 +14,9 @@ namespace trovex {
 Substitution::~Substitution() = default;
 StringSubstitution::~StringSubstitution() = default;
 
-Result<std::string> StringSubstitution::substitutedText() const {
-  std::optional<std::string_view> value = variables.stringValue(fromText);
+Result<std::string>
+StringSubstitution::substitutedText(const VariableValues &values) const {
+  std::optional<std::string_view> value = values.stringValue(fromText);
   if (!value)
     return makeError<UndefinedVariableError>(fromText);
   // A captured text must match itself literally.
@@ -23,14 +24,15 @@ Result<std::string> StringSubstitution::substitutedText() const {
 }
 
 NumericSubstitution::NumericSubstitution(
-    VariableTable &variableTable, std::string_view text,
-    std::unique_ptr<NumericExpression> value, size_t index)
-    : Substitution(variableTable, text, index), expression(std::move(value)) {}
+    std::string_view text, std::unique_ptr<NumericExpression> value,
+    size_t index)
+    : Substitution(text, index), expression(std::move(value)) {}
 
 NumericSubstitution::~NumericSubstitution() = default;
 
-Result<std::string> NumericSubstitution::substitutedText() const {
-  return numericSubstitutionText(*expression);
+Result<std::string>
+NumericSubstitution::substitutedText(const VariableValues &values) const {
+  return numericSubstitutionText(*expression, values);
 }
 
 } // namespace trovex

@@ -1,9 +1,10 @@
 // Values inserted into a pattern's expression just before it is matched.
 //
 // The pattern parser creates one record per variable use or numeric
-// expression and hands it to the VariableTable, which owns it for the whole
-// run; patterns and their copies hold plain pointers. fromText points into
-// the check file (or an implicit-pattern buffer).
+// expression and hands it to the PatternStore, which owns it as long as the
+// parsed check; patterns and their copies hold plain pointers. Records never
+// change once made: the values come from the VariableValues of the run that
+// asks. fromText points into the check file (or an implicit-pattern buffer).
 #pragma once
 
 #include "support/errors/ErrorValue.h"
@@ -16,24 +17,22 @@
 namespace trovex {
 
 class NumericExpression;
-class VariableTable;
+class VariableValues;
 
 // One value to insert into CheckPattern::regexText.
 class Substitution {
 public:
-  Substitution(VariableTable &variableTable, std::string_view text,
-               size_t index)
-      : variables(variableTable), fromText(text), insertIndex(index) {}
+  Substitution(std::string_view text, size_t index)
+      : fromText(text), insertIndex(index) {}
   virtual ~Substitution();
   Substitution(const Substitution &) = delete;
   Substitution &operator=(const Substitution &) = delete;
 
-  // The text to insert, or why there is none (an undefined variable, an
-  // overflow).
-  virtual Result<std::string> substitutedText() const = 0;
+  // The text to insert with the variable values of values, or why there is
+  // none (an undefined variable, an overflow).
+  virtual Result<std::string>
+  substitutedText(const VariableValues &values) const = 0;
 
-  // Where values are looked up.
-  VariableTable &variables;
   // The variable name (string use) or the numeric block text.
   std::string_view fromText;
   // Byte offset in regexText, as the parser left it, of the insertion.
@@ -46,17 +45,19 @@ public:
   using Substitution::Substitution;
   ~StringSubstitution() override;
   // Fails with UndefinedVariableError when the variable has no value.
-  Result<std::string> substitutedText() const override;
+  Result<std::string>
+  substitutedText(const VariableValues &values) const override;
 };
 
 // The value of a numeric expression, written in the expression's format.
 class NumericSubstitution final : public Substitution {
 public:
-  NumericSubstitution(VariableTable &variableTable, std::string_view text,
+  NumericSubstitution(std::string_view text,
                       std::unique_ptr<NumericExpression> value, size_t index);
   ~NumericSubstitution() override;
   // Fails when evaluation fails (undefined variable, overflow).
-  Result<std::string> substitutedText() const override;
+  Result<std::string>
+  substitutedText(const VariableValues &values) const override;
 
   // The owned expression whose value is inserted.
   std::unique_ptr<NumericExpression> expression;

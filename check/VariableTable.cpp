@@ -1,4 +1,4 @@
-// The variable state of a run and the command-line definitions.
+// The variables of a parsed check and the command-line definitions.
 //
 // The -D texts are copied into one registered "Global defines" buffer before
 // any is processed, so that names, values and error locations are views into
@@ -6,7 +6,6 @@
 #include "check/VariableTable.h"
 
 #include "check/NumericExpression.h"
-#include "check/Substitution.h"
 #include "check/VariableName.h"
 #include "support/output/DiagnosticError.h"
 #include "support/output/SourceBuffers.h"
@@ -16,15 +15,13 @@ namespace trovex {
 
 namespace {
 
-bool isGlobalName(std::string_view name) { return name.starts_with("$"); }
-
 SourceSpan spanOf(std::string_view text) {
   return SourceSpan{text.data(), text.data() + text.size()};
 }
 
 } // namespace
 
-VariableTable::VariableTable() { emptyPatternLists_.table = this; }
+VariableTable::VariableTable() = default;
 VariableTable::~VariableTable() = default;
 
 ErrorValue
@@ -92,11 +89,11 @@ ErrorValue VariableTable::defineNumeric(std::string_view definition,
                                "definition",
                                SourceSpan{end, end});
   }
-  Result<NumberValue> value = expression->ast()->evaluate();
+  Result<NumberValue> value = expression->ast()->evaluate(initialValues_);
   if (!value)
     return value.takeError();
   if (defined) {
-    setNumericValue(*defined, *value, std::nullopt);
+    initialValues_.setNumericValue(*defined, *value, std::nullopt);
     enterNumericVariable(*defined);
   }
   return ErrorValue::success();
@@ -131,7 +128,8 @@ ErrorValue VariableTable::defineString(std::string_view definition,
                                spanOf(name));
   }
   // A repeated definition keeps the first value.
-  stringValues_.try_emplace(std::string(name), value);
+  if (!initialValues_.stringValue(name))
+    initialValues_.setStringValue(name, value);
   recordStringVariable(name);
   return ErrorValue::success();
 }
@@ -142,54 +140,6 @@ void VariableTable::makeLinePseudoVariable() {
       std::nullopt);
   lineVariable_ = &line;
   enterNumericVariable(line);
-}
-
-void VariableTable::clearLocalVariables() {
-  std::erase_if(stringValues_,
-                [](const auto &entry) { return !isGlobalName(entry.first); });
-  std::erase_if(numericVariables_, [](const auto &entry) {
-    if (isGlobalName(entry.first))
-      return false;
-    entry.second->value.reset();
-    entry.second->matchedText.reset();
-    return true;
-  });
-  // The map no longer holds a local name entered by the check file once the
-  // first clearing is over, so the values given since come from this list.
-  for (NumericVariable *variable : valuedLocals_) {
-    variable->value.reset();
-    variable->matchedText.reset();
-    variable->pendingClear = false;
-  }
-  valuedLocals_.clear();
-}
-
-void VariableTable::setNumericValue(NumericVariable &variable,
-                                    NumberValue value,
-                                    std::optional<std::string_view> matchedText) {
-  variable.value = value;
-  variable.matchedText = matchedText;
-  if (variable.pendingClear || isGlobalName(variable.name))
-    return;
-  variable.pendingClear = true;
-  valuedLocals_.push_back(&variable);
-}
-
-std::optional<std::string_view>
-VariableTable::stringValue(std::string_view name) const {
-  auto found = stringValues_.find(name);
-  if (found == stringValues_.end())
-    return std::nullopt;
-  return found->second;
-}
-
-void VariableTable::setStringValue(std::string_view name,
-                                   std::string_view value) {
-  auto found = stringValues_.find(name);
-  if (found != stringValues_.end())
-    found->second = value;
-  else
-    stringValues_.emplace(std::string(name), value);
 }
 
 void VariableTable::recordStringVariable(std::string_view name) {
@@ -220,17 +170,14 @@ VariableTable::createNumericVariable(std::string_view name,
                                      const NumberFormat &format,
                                      std::optional<uint64_t> definitionLine) {
   auto variable = std::make_unique<NumericVariable>();
+  // A check file holds fewer than 2^32 variables long before memory runs
+  // out: each takes a heap record.
+  variable->slot = uint32_t(ownedNumericVariables_.size());
   variable->name = name;
   variable->implicitFormat = format;
   variable->definitionLine = definitionLine;
   ownedNumericVariables_.push_back(std::move(variable));
   return *ownedNumericVariables_.back();
-}
-
-Substitution &
-VariableTable::addSubstitution(std::unique_ptr<Substitution> substitution) {
-  ownedSubstitutions_.push_back(std::move(substitution));
-  return *ownedSubstitutions_.back();
 }
 
 } // namespace trovex

@@ -3,8 +3,9 @@
 // message to a string stream, so that only faults (crashes, sanitizer
 // reports, hangs and broken invariants, which abort) stand out.
 //
-// Inputs that would end the process on purpose (the lone "]" of a variable
-// block, the help and version options) are skipped: they are not faults.
+// Inputs that would end the process on purpose (the help and version
+// options) are skipped: they are not faults. A lone "]" in a variable block
+// only stops reading, so such inputs are fuzzed like any other.
 #include "fuzz/FuzzTargets.h"
 
 #include "check/CheckEngine.h"
@@ -13,8 +14,11 @@
 #include "check/CheckPrefixes.h"
 #include "check/NumberFormat.h"
 #include "check/NumericExpression.h"
+#include "check/PatternStore.h"
 #include "check/VariableTable.h"
+#include "check/VariableValues.h"
 #include "match/MatchDiag.h"
+#include "match/MatchRun.h"
 #include "match/Verifier.h"
 #include "support/errors/ErrorValue.h"
 #include "support/options/CommandLine.h"
@@ -86,32 +90,6 @@ std::vector<std::string_view> linesOf(std::string_view text) {
   return lines;
 }
 
-// True when some "[[" of text opens a block holding a "]" outside a bracket
-// expression before its closing "]]": the pattern parser ends the process
-// there. Scans from every "[[", so it finds every block the parser may open.
-bool mayEndProcess(std::string_view text) {
-  for (size_t open = text.find("[["); open != std::string_view::npos;
-       open = text.find("[[", open + 1)) {
-    std::string_view content = text.substr(open + 2);
-    unsigned depth = 0;
-    for (size_t i = 0; i < content.size(); ++i) {
-      if (depth == 0 && content.substr(i, 2) == "]]")
-        break;
-      char c = content[i];
-      if (c == '\\') {
-        ++i;
-      } else if (c == '[') {
-        ++depth;
-      } else if (c == ']') {
-        if (depth == 0)
-          return true;
-        --depth;
-      }
-    }
-  }
-  return false;
-}
-
 // A -D value the command line accepts: an equal sign after a name.
 bool isWellFormedDefine(std::string_view text) {
   size_t equal = text.find('=');
@@ -142,7 +120,8 @@ bool readCheckText(CheckEngine &engine, SourceBuffers &buffers,
   unsigned id = buffers.addBuffer(viewText(text, "check.txt"));
   if (checkBufferId)
     *checkBufferId = id;
-  return engine.readDirectives(buffers, text, *prefixRegex, range);
+  return engine.readDirectives(buffers, text, *prefixRegex, range) !=
+         ReadOutcome::Ok;
 }
 
 // The MatchKinds that report an unsatisfied directive.
@@ -167,11 +146,6 @@ int fuzzReader(const uint8_t *data, size_t size) {
   std::string_view checkText = section(input, 0);
   std::vector<std::string_view> defines = linesOf(section(input, 1));
   std::vector<std::string_view> implicit = linesOf(section(input, 2));
-  if (mayEndProcess(checkText))
-    return 0;
-  for (std::string_view pattern : implicit)
-    if (mayEndProcess(pattern))
-      return 0;
 
   CheckOptions options;
   options.strictWhitespace = bits & 1;
@@ -207,8 +181,6 @@ int fuzzReader(const uint8_t *data, size_t size) {
 int fuzzPattern(const uint8_t *data, size_t size) {
   SplitInput input = splitInput(data, size, 2);
   std::string_view text = section(input, 0);
-  if (mayEndProcess(text))
-    return 0;
   CheckOptions options;
   options.strictWhitespace = input.header[0] & 1;
   options.matchFullLines = input.header[0] & 2;
@@ -222,12 +194,14 @@ int fuzzPattern(const uint8_t *data, size_t size) {
   std::string messages;
   StringOutStream diagnostics(messages);
   SourceBuffers buffers;
+  PatternStore store;
   VariableTable variables;
   variables.makeLinePseudoVariable();
   unsigned id = buffers.addBuffer(copyText(text, "check.txt"));
-  CheckPattern pattern(type, variables, 1 + (input.header[0] >> 4));
+  CheckPattern pattern(type, store, 1 + (input.header[0] >> 4));
   bool failed = pattern.parsePatternText(buffers.bufferAt(id).text(), "CHECK",
-                                         buffers, options, &diagnostics);
+                                         buffers, options, store, variables,
+                                         &diagnostics) != ReadOutcome::Ok;
   diagnostics.flush();
   if (failed && messages.empty())
     invariantBroken("a pattern failed without a message");
@@ -277,7 +251,8 @@ int fuzzNumeric(const uint8_t *data, size_t size) {
   NumberFormat format = expression->format();
   if (const ExprNode *ast = expression->ast()) {
     (void)dumpExpression(*ast);
-    Result<NumberValue> value = ast->evaluate();
+    const VariableValues values(variables);
+    Result<NumberValue> value = ast->evaluate(values);
     if (value) {
       Result<std::string> printed = formatValue(format, *value);
       if (printed) {
@@ -295,7 +270,8 @@ int fuzzNumeric(const uint8_t *data, size_t size) {
     } else {
       printErrors(value.takeError(), diagnostics, "");
     }
-    Result<std::string> substituted = numericSubstitutionText(*expression);
+    Result<std::string> substituted =
+        numericSubstitutionText(*expression, values);
     if (!substituted)
       discardError(substituted.takeError());
   }
@@ -438,8 +414,6 @@ int fuzzWholeRun(const uint8_t *data, size_t size) {
   uint8_t more = input.header[1];
   std::string_view checkText = section(input, 0);
   std::string_view inputText = section(input, 1);
-  if (mayEndProcess(checkText))
-    return 0;
 
   CheckOptions options;
   options.strictWhitespace = bits & 1;
@@ -479,8 +453,9 @@ int fuzzWholeRun(const uint8_t *data, size_t size) {
   buffers.addBuffer(viewText(normalizedInput, "input.txt"));
 
   MatchDiagList records;
+  MatchRun run(engine);
   const Verdict verdict =
-      verifyInput(engine, buffers, normalizedInput, &records);
+      verifyInput(engine, run, buffers, normalizedInput, &records);
   const bool verified = verdict == Verdict::Pass;
   diagnostics.flush();
   for (const MatchDiag &record : records)

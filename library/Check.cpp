@@ -7,6 +7,7 @@
 // settings. The state never moves once made.
 #include "trovex/Check.h"
 
+#include "check/VariableValues.h"
 #include "library/ResultDiagnostics.h"
 #include "run/PreparedCheck.h"
 #include "run/RunStack.h"
@@ -15,7 +16,6 @@
 #include "support/output/OutStream.h"
 #include "support/system/Terminal.h"
 
-#include <mutex>
 #include <new>
 
 namespace trovex {
@@ -157,9 +157,6 @@ struct ParsedCheck::State {
   std::unique_ptr<PreparedCheck> prepared;
   CheckResult readResult;
   bool ready = false;
-  // Checking an input still writes into the engine's variables: one input
-  // at a time.
-  std::mutex runLock;
 };
 
 ParsedCheck::ParsedCheck(std::unique_ptr<State> state)
@@ -206,14 +203,19 @@ CheckResult ParsedCheck::run(const TextSource &input) const {
   RunStreams streams(state_->settings.color);
   const RunText text = runTextOf(input);
   InputOutcome outcome;
+  std::vector<ListedVariable> values;
   auto work = [&] {
-    std::lock_guard<std::mutex> lock(state_->runLock);
-    outcome = state_->prepared->check(text, streams.errors, &streams.log);
+    outcome = state_->prepared->check(text, streams.errors, &streams.log,
+                                      &values);
   };
   if (runChecked(work, streams)) {
     result.status = outcome.status;
     result.emptyInputRefused = outcome.emptyInputRefused;
   }
+  result.variables.reserve(values.size());
+  for (ListedVariable &value : values)
+    result.variables.push_back(
+        {std::move(value.name), std::move(value.value), value.numeric});
   takeTexts(streams, std::min<uint64_t>(outcome.dumpStart,
                                         streams.errorText.size()),
             result);

@@ -41,11 +41,6 @@ const CompiledExpression &ExpressionCache::lookup(std::string_view expression,
   return result;
 }
 
-ExpressionCache &ExpressionCache::shared() {
-  static ExpressionCache cache;
-  return cache;
-}
-
 RegexOutcome searchExpression(const CompiledExpression &compiled,
                               std::string_view text,
                               std::vector<std::string_view> *groups) {

@@ -4,7 +4,8 @@
 // the expression (a literal every match contains, whether matches stay on
 // one line), which lets the search run the engine only on candidate lines.
 // Entries own their matchers; views returned point into the cache and stay
-// valid until the next lookup.
+// valid until the next lookup. A cache belongs to one run (MatchRun) and is
+// used by one thread at a time.
 #pragma once
 
 #include "support/text/RegexHint.h"
@@ -36,9 +37,6 @@ public:
   const CompiledExpression &lookup(std::string_view expression,
                                    unsigned flags);
   size_t size() const { return current_.size() + old_.size(); }
-
-  // The process-wide cache used by pattern matching.
-  static ExpressionCache &shared();
 
   static constexpr size_t kGenerationSize = 64;
 

@@ -13,7 +13,8 @@ namespace trovex {
 
 RegexOutcome findExpressionMatch(std::string_view expression, unsigned flags,
                                  std::string_view text,
-                                 std::vector<std::string_view> &groups) {
+                                 std::vector<std::string_view> &groups,
+                                 ExpressionCache &cache) {
   std::string literal;
   if (isPlainLiteral(expression, literal)) {
     // An expression that stands for one text (typically literal text with
@@ -27,8 +28,7 @@ RegexOutcome findExpressionMatch(std::string_view expression, unsigned flags,
   }
   // A compiled form is reused only for the identical expression text and
   // flags, so the match found is the one a fresh compilation would find.
-  const CompiledExpression &compiled =
-      ExpressionCache::shared().lookup(expression, flags);
+  const CompiledExpression &compiled = cache.lookup(expression, flags);
   return searchExpression(compiled, text, &groups);
 }
 

@@ -81,6 +81,10 @@ struct MatchDiag {
             SourcePos end, std::string noteText = {});
 };
 
+// A verbose run keeps one record per pattern; the input dump was measured
+// with records of this size.
+static_assert(sizeof(MatchDiag) == 64);
+
 // The record list owned by the entry point; the index is temporal order.
 using MatchDiagList = std::vector<MatchDiag>;
 

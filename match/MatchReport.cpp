@@ -88,22 +88,23 @@ SourceSpan addRecord(MatchKind kind, const SourceBuffers &sourceBuffers,
 ErrorValue reportResult(bool expected, const SourceBuffers &sourceBuffers,
                         OutStream &diagnostics, std::string_view prefix,
                         SourcePos location, const CheckPattern &pattern,
-                        int attempt, std::string_view slice,
-                        MatchResult result, const CheckOptions &options,
-                        MatchDiagList *records) {
+                        const VariableValues &values, int attempt,
+                        std::string_view slice, MatchResult result,
+                        const CheckOptions &options, MatchDiagList *records) {
   if (result.match)
     return reportFound(expected, sourceBuffers, diagnostics, prefix, location,
-                       pattern, attempt, slice, std::move(result), options,
-                       records);
-  return reportNotFound(expected, sourceBuffers, diagnostics, prefix,
-                        location, pattern, attempt, slice, std::move(result),
+                       pattern, values, attempt, slice, std::move(result),
+                       options, records);
+  return reportNotFound(expected, sourceBuffers, diagnostics, prefix, location,
+                        pattern, values, attempt, slice, std::move(result),
                         options, records);
 }
 
 ErrorValue reportFound(bool expected, const SourceBuffers &sourceBuffers,
                        OutStream &diagnostics, std::string_view prefix,
                        SourcePos location, const CheckPattern &pattern,
-                       int attempt, std::string_view slice, MatchResult result,
+                       const VariableValues &values, int attempt,
+                       std::string_view slice, MatchResult result,
                        const CheckOptions &options, MatchDiagList *records) {
   const bool isError = !expected || result.error.isError();
   bool print = true;
@@ -121,9 +122,9 @@ ErrorValue reportFound(bool expected, const SourceBuffers &sourceBuffers,
       addRecord(kind, sourceBuffers, location, pattern.type(), slice,
                 result.match->offset, result.match->length, records);
   if (records) {
-    explainSubstitutions(pattern, sourceBuffers, diagnostics, range.start,
-                         kind, records);
-    explainCaptures(pattern, sourceBuffers, diagnostics, kind, records);
+    explainSubstitutions(pattern, values, sourceBuffers, diagnostics,
+                         range.start, kind, records);
+    explainCaptures(pattern, values, sourceBuffers, diagnostics, kind, records);
   }
   if (!print)
     return ErrorValue::success();
@@ -134,9 +135,9 @@ ErrorValue reportFound(bool expected, const SourceBuffers &sourceBuffers,
                          expected, attempt));
   emitDiagnostic(sourceBuffers, diagnostics, range.start, DiagSeverity::Note,
                  "found here", {range});
-  explainSubstitutions(pattern, sourceBuffers, diagnostics, range.start, kind,
-                       nullptr);
-  explainCaptures(pattern, sourceBuffers, diagnostics, kind, nullptr);
+  explainSubstitutions(pattern, values, sourceBuffers, diagnostics, range.start,
+                       kind, nullptr);
+  explainCaptures(pattern, values, sourceBuffers, diagnostics, kind, nullptr);
 
   for (auto &error : takeApart(std::move(result.error))) {
     emitError(*error, diagnostics);
@@ -158,9 +159,16 @@ ErrorValue reportFound(bool expected, const SourceBuffers &sourceBuffers,
 ErrorValue reportNotFound(bool expected, const SourceBuffers &sourceBuffers,
                           OutStream &diagnostics, std::string_view prefix,
                           SourcePos location, const CheckPattern &pattern,
-                          int attempt, std::string_view slice,
-                          MatchResult result, const CheckOptions &options,
-                          MatchDiagList *records) {
+                          const VariableValues &values, int attempt,
+                          std::string_view slice, MatchResult result,
+                          const CheckOptions &options, MatchDiagList *records) {
+  // The common case of an excluded pattern that is absent reports nothing;
+  // it comes before every directive for each implicit pattern, so it skips
+  // taking the error apart, which costs a list per attempt.
+  if (!expected && !options.veryVerbose && result.error.as<NoMatchError>()) {
+    discardError(std::move(result.error));
+    return ErrorValue::success();
+  }
   bool isError = expected;
   bool patternError = false;
   MatchKind kind =
@@ -190,8 +198,8 @@ ErrorValue reportNotFound(bool expected, const SourceBuffers &sourceBuffers,
     for (std::string &message : savedMessages)
       records->emplace_back(sourceBuffers, pattern.type(), location, kind,
                             range.start, range.end, std::move(message));
-    explainSubstitutions(pattern, sourceBuffers, diagnostics, range.start,
-                         kind, records);
+    explainSubstitutions(pattern, values, sourceBuffers, diagnostics,
+                         range.start, kind, records);
   }
   if (!print)
     return ErrorValue::success();
@@ -204,8 +212,8 @@ ErrorValue reportNotFound(bool expected, const SourceBuffers &sourceBuffers,
     emitDiagnostic(sourceBuffers, diagnostics, range.start, DiagSeverity::Note,
                    "scanning from here");
   }
-  explainSubstitutions(pattern, sourceBuffers, diagnostics, range.start, kind,
-                       nullptr);
+  explainSubstitutions(pattern, values, sourceBuffers, diagnostics, range.start,
+                       kind, nullptr);
   if (expected)
     noteNearestCandidate(pattern, sourceBuffers, diagnostics, slice, records);
 

@@ -16,6 +16,7 @@ namespace trovex {
 
 class CheckPattern;
 struct CheckOptions;
+class VariableValues;
 class OutStream;
 class SourceBuffers;
 
@@ -23,32 +24,31 @@ class SourceBuffers;
 // failed: empty, or an AlreadyReportedError once the failure has been printed
 // (and recorded). expected is false for NOT patterns. prefix names the
 // directive in messages; location is where the pattern stands. attempt is
-// the 1-based COUNT attempt. A result with a match goes to reportFound,
+// the 1-based COUNT attempt; values are the run's, for the notes on
+// substitutions and captures. A result with a match goes to reportFound,
 // one without to reportNotFound.
-[[nodiscard]] ErrorValue
-reportResult(bool expected, const SourceBuffers &sourceBuffers,
-             OutStream &diagnostics, std::string_view prefix,
-             SourcePos location, const CheckPattern &pattern, int attempt,
-             std::string_view slice, MatchResult result,
-             const CheckOptions &options, MatchDiagList *records);
+[[nodiscard]] ErrorValue reportResult(
+    bool expected, const SourceBuffers &sourceBuffers, OutStream &diagnostics,
+    std::string_view prefix, SourcePos location, const CheckPattern &pattern,
+    const VariableValues &values, int attempt, std::string_view slice,
+    MatchResult result, const CheckOptions &options, MatchDiagList *records);
 
 // Reports a found match (the result holds a match relative to slice, and
 // possibly errors found after matching).
 [[nodiscard]] ErrorValue
 reportFound(bool expected, const SourceBuffers &sourceBuffers,
-            OutStream &diagnostics, std::string_view prefix,
-            SourcePos location, const CheckPattern &pattern, int attempt,
-            std::string_view slice, MatchResult result,
+            OutStream &diagnostics, std::string_view prefix, SourcePos location,
+            const CheckPattern &pattern, const VariableValues &values,
+            int attempt, std::string_view slice, MatchResult result,
             const CheckOptions &options, MatchDiagList *records);
 
 // Reports a failed search (the result holds only its error). Reads only
 // veryVerbose from the options.
-[[nodiscard]] ErrorValue
-reportNotFound(bool expected, const SourceBuffers &sourceBuffers,
-               OutStream &diagnostics, std::string_view prefix,
-               SourcePos location, const CheckPattern &pattern, int attempt,
-               std::string_view slice, MatchResult result,
-               const CheckOptions &options, MatchDiagList *records);
+[[nodiscard]] ErrorValue reportNotFound(
+    bool expected, const SourceBuffers &sourceBuffers, OutStream &diagnostics,
+    std::string_view prefix, SourcePos location, const CheckPattern &pattern,
+    const VariableValues &values, int attempt, std::string_view slice,
+    MatchResult result, const CheckOptions &options, MatchDiagList *records);
 
 // The range of slice from offset for length bytes; with records, appends a
 // record of kind for it with an empty note.

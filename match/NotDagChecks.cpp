@@ -8,6 +8,7 @@
 #include "check/CheckOptions.h"
 #include "match/Diagnostics.h"
 #include "match/MatchReport.h"
+#include "match/MatchRun.h"
 #include "match/PatternMatcher.h"
 #include "match/Verifier.h"
 
@@ -31,27 +32,26 @@ std::string_view after(std::string_view slice, size_t offset) {
 
 } // namespace
 
-Verdict verifyNotPatterns(const CheckDirective &directive,
+Verdict verifyNotPatterns(const CheckDirective &directive, MatchRun &run,
                           const SourceBuffers &sourceBuffers,
                           OutStream &diagnostics, std::string_view slice,
                           const PendingNotList &pendingNots,
-                          const CheckOptions &options,
-                          MatchDiagList *records) {
+                          const CheckOptions &options, MatchDiagList *records) {
   bool anyFound = false;
   for (const CheckPattern *pattern : pendingNots) {
-    MatchResult result = matchPattern(*pattern, slice, sourceBuffers);
+    MatchResult result = matchPattern(*pattern, slice, sourceBuffers, run);
     if (reportNoVerdict(result, diagnostics))
       return Verdict::NoVerdict;
     if (consumeReported(reportResult(false, sourceBuffers, diagnostics,
                                      directive.prefix(), pattern->location(),
-                                     *pattern, 1, slice, std::move(result),
-                                     options, records)))
+                                     *pattern, run.values(), 1, slice,
+                                     std::move(result), options, records)))
       anyFound = true;
   }
   return anyFound ? Verdict::Fail : Verdict::Pass;
 }
 
-size_t matchDagNotPatterns(const CheckDirective &directive,
+size_t matchDagNotPatterns(const CheckDirective &directive, MatchRun &run,
                            const SourceBuffers &sourceBuffers,
                            OutStream &diagnostics, std::string_view slice,
                            PendingNotList &pendingNots,
@@ -77,14 +77,14 @@ size_t matchDagNotPatterns(const CheckDirective &directive,
     OffsetRange placed;
     while (true) {
       std::string_view searched = after(slice, searchPosition);
-      MatchResult result = matchPattern(pattern, searched, sourceBuffers);
+      MatchResult result = matchPattern(pattern, searched, sourceBuffers, run);
       if (reportNoVerdict(result, diagnostics))
         return kNoVerdict;
       const std::optional<MatchRange> match = result.match;
       if (!match || result.error || options.veryVerbose) {
         if (consumeReported(reportResult(true, sourceBuffers, diagnostics,
                                          directive.prefix(), pattern.location(),
-                                         pattern, 1, searched,
+                                         pattern, run.values(), 1, searched,
                                          std::move(result), options, records)))
           return kNoPosition;
       }
@@ -134,8 +134,8 @@ size_t matchDagNotPatterns(const CheckDirective &directive,
           MatchRange{placed.start, placed.end - placed.start};
       consumeReported(reportFound(true, sourceBuffers, diagnostics,
                                   directive.prefix(), pattern.location(),
-                                  pattern, 1, slice, std::move(placedResult),
-                                  options, records));
+                                  pattern, run.values(), 1, slice,
+                                  std::move(placedResult), options, records));
     }
 
     const bool endsGroup =
@@ -149,7 +149,7 @@ size_t matchDagNotPatterns(const CheckDirective &directive,
               .substr(0, ranges.front().start -
                              std::min(groupStart, ranges.front().start));
       const Verdict nots =
-          verifyNotPatterns(directive, sourceBuffers, diagnostics, guarded,
+          verifyNotPatterns(directive, run, sourceBuffers, diagnostics, guarded,
                             pendingNots, options, records);
       if (nots != Verdict::Pass)
         return nots == Verdict::Fail ? kNoPosition : kNoVerdict;

@@ -16,8 +16,9 @@
 namespace trovex {
 
 class CheckPattern;
-struct CheckDirective;
+class CheckDirective;
 struct CheckOptions;
+class MatchRun;
 class OutStream;
 class SourceBuffers;
 
@@ -29,22 +30,22 @@ using PendingNotList = std::vector<const CheckPattern *>;
 // (0 without DAG patterns), or kNoPosition when a DAG pattern is not found,
 // a pattern error occurs or a NOT pattern between groups matches, or
 // kNoVerdict when a search could not be carried out (all reported). On
-// return pendingNots holds the NOT patterns after the last group.
-size_t matchDagNotPatterns(const CheckDirective &directive,
+// return pendingNots holds the NOT patterns after the last group. Values
+// and compiled expressions are run's.
+size_t matchDagNotPatterns(const CheckDirective &directive, MatchRun &run,
                            const SourceBuffers &sourceBuffers,
                            OutStream &diagnostics, std::string_view slice,
                            PendingNotList &pendingNots,
-                           const CheckOptions &options,
-                           MatchDiagList *records);
+                           const CheckOptions &options, MatchDiagList *records);
 
 // Matches every pending NOT pattern against slice and reports each attempt.
 // Returns Fail when at least one was found or had a pattern error, and
 // NoVerdict as soon as a search could not be carried out (reported; the
 // patterns after it are not tried).
-Verdict verifyNotPatterns(const CheckDirective &directive,
-                       const SourceBuffers &sourceBuffers,
-                       OutStream &diagnostics, std::string_view slice,
-                       const PendingNotList &pendingNots,
-                       const CheckOptions &options, MatchDiagList *records);
+Verdict verifyNotPatterns(const CheckDirective &directive, MatchRun &run,
+                          const SourceBuffers &sourceBuffers,
+                          OutStream &diagnostics, std::string_view slice,
+                          const PendingNotList &pendingNots,
+                          const CheckOptions &options, MatchDiagList *records);
 
 } // namespace trovex

@@ -1,7 +1,7 @@
 // Matching a pattern: fixed strings by linear substring search, expressions
 // by a matcher for the expression after the substitutions are inserted
-// (taken from the cache of compiled expressions);
-// captures go to the VariableTable. The explaining notes and the fuzzy
+// (taken from the run's cache of compiled expressions);
+// captures go to the run's VariableValues. The explaining notes and the fuzzy
 // candidate search live here too, next to the data they read.
 #include "match/PatternMatcher.h"
 
@@ -9,8 +9,10 @@
 #include "check/NumericExpression.h"
 #include "check/Substitution.h"
 #include "check/VariableTable.h"
+#include "check/VariableValues.h"
 #include "match/Diagnostics.h"
 #include "match/ExpressionSearch.h"
+#include "match/MatchRun.h"
 #include "match/TextSearch.h"
 #include "support/output/DiagnosticError.h"
 #include "support/output/OutStream.h"
@@ -103,7 +105,7 @@ MatchResult searchFailed(const CheckPattern &pattern,
 } // namespace
 
 MatchResult matchPattern(const CheckPattern &pattern, std::string_view text,
-                         const SourceBuffers &sourceBuffers) {
+                         const SourceBuffers &sourceBuffers, MatchRun &run) {
   MatchResult result;
   if (pattern.type().kind == DirectiveKind::EndOfFile) {
     result.match = MatchRange{text.size(), 0};
@@ -120,19 +122,19 @@ MatchResult matchPattern(const CheckPattern &pattern, std::string_view text,
     return result;
   }
 
-  VariableTable &variables = pattern.variables();
+  VariableValues &values = run.values();
   std::string expression(pattern.regexText());
   if (!pattern.substitutions().empty()) {
     if (pattern.lineNumber()) {
-      if (NumericVariable *line = variables.lineVariable())
-        variables.setNumericValue(
-            *line, NumberValue::fromUnsigned(*pattern.lineNumber()),
-            std::nullopt);
+      if (const NumericVariable *line = run.variableTable().lineVariable())
+        values.setNumericValue(*line,
+                               NumberValue::fromUnsigned(*pattern.lineNumber()),
+                               std::nullopt);
     }
     size_t shift = 0;
     ErrorValue errors;
     for (const Substitution *substitution : pattern.substitutions()) {
-      Result<std::string> value = substitution->substitutedText();
+      Result<std::string> value = substitution->substitutedText(values);
       if (!value) {
         errors = combineErrors(
             std::move(errors),
@@ -153,7 +155,8 @@ MatchResult matchPattern(const CheckPattern &pattern, std::string_view text,
   if (pattern.ignoreCase())
     flags |= CaseInsensitive;
   std::vector<std::string_view> groups;
-  RegexOutcome outcome = findExpressionMatch(expression, flags, text, groups);
+  RegexOutcome outcome = findExpressionMatch(expression, flags, text, groups,
+                                             run.expressionCache());
   if (outcome.isFailure())
     return searchFailed(pattern, outcome, sourceBuffers);
   if (!outcome.isMatch()) {
@@ -171,7 +174,7 @@ MatchResult matchPattern(const CheckPattern &pattern, std::string_view text,
   };
 
   for (const auto &[name, group] : pattern.stringVarDefs())
-    variables.setStringValue(name, groupText(group));
+    values.setStringValue(name, groupText(group));
 
   uint64_t offset = static_cast<uint64_t>(whole.data() - text.data());
   uint64_t length = whole.size();
@@ -182,11 +185,11 @@ MatchResult matchPattern(const CheckPattern &pattern, std::string_view text,
   result.match = MatchRange{offset, length};
 
   for (const auto &[name, definition] : pattern.numericVarDefs()) {
-    NumericVariable &variable = *definition.variable;
+    const NumericVariable &variable = *definition.variable;
     if (result.error) {
       // Not read by this match: its text from an earlier match must not be
       // explained as captured here. The earlier value stays.
-      variable.matchedText.reset();
+      values.forgetMatchedText(variable);
       continue;
     }
     std::string_view captured = groupText(definition.group);
@@ -194,20 +197,21 @@ MatchResult matchPattern(const CheckPattern &pattern, std::string_view text,
         parseValue(variable.implicitFormat, captured, sourceBuffers);
     if (!value) {
       result.error = value.takeError();
-      variable.matchedText.reset();
+      values.forgetMatchedText(variable);
       continue;
     }
-    variables.setNumericValue(variable, *value, captured);
+    values.setNumericValue(variable, *value, captured);
   }
   return result;
 }
 
 void explainSubstitutions(const CheckPattern &pattern,
+                          const VariableValues &values,
                           const SourceBuffers &sourceBuffers,
                           OutStream &diagnostics, SourcePos rangeStart,
                           MatchKind matchKind, MatchDiagList *records) {
   for (const Substitution *substitution : pattern.substitutions()) {
-    Result<std::string> value = substitution->substitutedText();
+    Result<std::string> value = substitution->substitutedText(values);
     if (!value) {
       discardError(value.takeError());
       continue;
@@ -224,10 +228,9 @@ void explainSubstitutions(const CheckPattern &pattern,
   }
 }
 
-void explainCaptures(const CheckPattern &pattern,
-                     const SourceBuffers &sourceBuffers,
-                     OutStream &diagnostics, MatchKind matchKind,
-                     MatchDiagList *records) {
+void explainCaptures(const CheckPattern &pattern, const VariableValues &values,
+                     const SourceBuffers &sourceBuffers, OutStream &diagnostics,
+                     MatchKind matchKind, MatchDiagList *records) {
   if (pattern.stringVarDefs().empty() && pattern.numericVarDefs().empty())
     return;
   struct Capture {
@@ -236,14 +239,14 @@ void explainCaptures(const CheckPattern &pattern,
   };
   std::vector<Capture> captures;
   for (const auto &entry : pattern.stringVarDefs()) {
-    std::optional<std::string_view> value =
-        pattern.variables().stringValue(entry.name);
+    std::optional<std::string_view> value = values.stringValue(entry.name);
     if (value && value->data())
       captures.push_back({entry.name, *value});
   }
   for (const auto &[name, definition] : pattern.numericVarDefs())
-    if (definition.variable->matchedText)
-      captures.push_back({name, *definition.variable->matchedText});
+    if (std::optional<std::string_view> matched =
+            values.matchedText(*definition.variable))
+      captures.push_back({name, *matched});
   std::stable_sort(captures.begin(), captures.end(),
                    [](const Capture &a, const Capture &b) {
                      return a.range.data() < b.range.data();

@@ -3,8 +3,9 @@
 // most resembling a pattern that was not found.
 //
 // Slices are views into registered input texts; captured string values stay
-// views into the input. Notes are rendered to the given stream (standard
-// error in the tool) unless a record list takes them.
+// views into the input. Values are read from and written to the run's
+// VariableValues, never to the pattern. Notes are rendered to the given
+// stream (standard error in the tool) unless a record list takes them.
 #pragma once
 
 #include "match/MatchDiag.h"
@@ -16,35 +17,37 @@
 namespace trovex {
 
 class CheckPattern;
+class MatchRun;
 class OutStream;
 class SourceBuffers;
+class VariableValues;
 
 // Matches pattern against text (whose byte after the end is readable).
-// Evaluates substitutions first, sets @LINE for patterns that have any, and
-// after a match stores the captured string and numeric values in the
-// pattern's VariableTable. Substitution failures come back as located
-// DiagnosticErrors, all of them joined in substitution order. A search that
-// cannot be carried out comes back with noVerdict set and a located error
-// at the pattern; when the engine runs out of memory the program ends
-// through outOfMemory.
+// Evaluates substitutions with run's values first, sets @LINE in them for
+// patterns that have any, and after a match stores the captured string and
+// numeric values in them; compiled expressions come from run's cache.
+// Substitution failures come back as located DiagnosticErrors, all of them
+// joined in substitution order. A search that cannot be carried out comes back
+// with noVerdict set and a located error at the pattern; when the engine runs
+// out of memory the program ends through outOfMemory.
 MatchResult matchPattern(const CheckPattern &pattern, std::string_view text,
-                         const SourceBuffers &sourceBuffers);
+                         const SourceBuffers &sourceBuffers, MatchRun &run);
 
-// One note per substitution whose value can be computed: "with \"X\" equal
-// to \"v\"". With records, each becomes a record of matchKind with an empty
-// range at rangeStart; otherwise it is printed at rangeStart.
+// One note per substitution whose value can be computed from values: "with
+// \"X\" equal to \"v\"". With records, each becomes a record of matchKind
+// with an empty range at rangeStart; otherwise it is printed at rangeStart.
 void explainSubstitutions(const CheckPattern &pattern,
+                          const VariableValues &values,
                           const SourceBuffers &sourceBuffers,
                           OutStream &diagnostics, SourcePos rangeStart,
                           MatchKind matchKind, MatchDiagList *records);
 
 // One note per variable captured by the last match, in input order:
 // "captured var \"X\"" with the capture's range (printed highlighted, or
-// recorded with matchKind).
-void explainCaptures(const CheckPattern &pattern,
-                     const SourceBuffers &sourceBuffers,
-                     OutStream &diagnostics, MatchKind matchKind,
-                     MatchDiagList *records);
+// recorded with matchKind), as values holds them.
+void explainCaptures(const CheckPattern &pattern, const VariableValues &values,
+                     const SourceBuffers &sourceBuffers, OutStream &diagnostics,
+                     MatchKind matchKind, MatchDiagList *records);
 
 // After a failed search of text, prints "possible intended match here" at
 // the position within the first 4096 bytes that most resembles the pattern

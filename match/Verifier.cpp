@@ -5,9 +5,9 @@
 #include "match/Verifier.h"
 
 #include "check/CheckEngine.h"
-#include "check/VariableTable.h"
 #include "match/Diagnostics.h"
 #include "match/MatchReport.h"
+#include "match/MatchRun.h"
 #include "match/NotDagChecks.h"
 #include "match/PatternMatcher.h"
 
@@ -119,7 +119,7 @@ bool verifySameLine(const CheckDirective &directive,
   return true;
 }
 
-size_t matchDirective(const CheckDirective &directive,
+size_t matchDirective(const CheckDirective &directive, MatchRun &run,
                       const SourceBuffers &sourceBuffers,
                       OutStream &diagnostics, std::string_view slice,
                       bool labelScanMode, size_t &matchLength,
@@ -128,8 +128,8 @@ size_t matchDirective(const CheckDirective &directive,
   size_t dagEnd = 0;
   PendingNotList pendingNots;
   if (!labelScanMode) {
-    dagEnd = matchDagNotPatterns(directive, sourceBuffers, diagnostics, slice,
-                                 pendingNots, options, records);
+    dagEnd = matchDagNotPatterns(directive, run, sourceBuffers, diagnostics,
+                                 slice, pendingNots, options, records);
     if (dagEnd == kNoPosition || dagEnd == kNoVerdict)
       return dagEnd;
   }
@@ -139,13 +139,13 @@ size_t matchDirective(const CheckDirective &directive,
   const int count = std::max(pattern.type().count, 1);
   for (int attempt = 1; attempt <= count; ++attempt) {
     std::string_view searched = after(slice, matchEnd);
-    MatchResult result = matchPattern(pattern, searched, sourceBuffers);
+    MatchResult result = matchPattern(pattern, searched, sourceBuffers, run);
     if (reportNoVerdict(result, diagnostics))
       return kNoVerdict;
     const std::optional<MatchRange> match = result.match;
     if (consumeReported(reportResult(true, sourceBuffers, diagnostics,
                                      directive.prefix(), directive.location(),
-                                     pattern, attempt, searched,
+                                     pattern, run.values(), attempt, searched,
                                      std::move(result), options, records)))
       return kNoPosition;
     if (attempt == 1)
@@ -165,20 +165,21 @@ size_t matchDirective(const CheckDirective &directive,
     return kNoPosition;
   }
   if (!pendingNots.empty()) {
-    const Verdict nots = verifyNotPatterns(directive, sourceBuffers,
-                                           diagnostics, skipped, pendingNots,
-                                           options, records);
+    const Verdict nots =
+        verifyNotPatterns(directive, run, sourceBuffers, diagnostics, skipped,
+                          pendingNots, options, records);
     if (nots != Verdict::Pass)
       return nots == Verdict::Fail ? kNoPosition : kNoVerdict;
   }
   return firstPosition;
 }
 
-Verdict verifyInput(CheckEngine &engine, const SourceBuffers &sourceBuffers,
-                    std::string_view input, MatchDiagList *records) {
+Verdict verifyInput(const CheckEngine &engine, MatchRun &run,
+                    const SourceBuffers &sourceBuffers, std::string_view input,
+                    MatchDiagList *records) {
   const std::vector<CheckDirective> &directives = engine.directives();
   const CheckOptions &options = engine.options();
-  OutStream &diagnostics = engine.diagnosticStream();
+  OutStream &diagnostics = run.diagnosticStream();
   const size_t n = directives.size();
   size_t scanIndex = 0;
   size_t matchIndex = 0;
@@ -195,7 +196,7 @@ Verdict verifyInput(CheckEngine &engine, const SourceBuffers &sourceBuffers,
     } else {
       size_t matchLength = 0;
       size_t position =
-          matchDirective(directives[scanIndex], sourceBuffers, diagnostics,
+          matchDirective(directives[scanIndex], run, sourceBuffers, diagnostics,
                          rest, true, matchLength, options, records);
       if (position == kNoPosition)
         return Verdict::Fail;
@@ -208,13 +209,13 @@ Verdict verifyInput(CheckEngine &engine, const SourceBuffers &sourceBuffers,
     }
 
     if (matchIndex != 0 && options.enableVarScope)
-      engine.variables().clearLocalVariables();
+      run.values().clearLocalVariables();
 
     while (matchIndex < scanIndex) {
       size_t matchLength = 0;
-      size_t position =
-          matchDirective(directives[matchIndex], sourceBuffers, diagnostics,
-                         region, false, matchLength, options, records);
+      size_t position = matchDirective(directives[matchIndex], run,
+                                       sourceBuffers, diagnostics, region,
+                                       false, matchLength, options, records);
       if (position == kNoVerdict)
         return Verdict::NoVerdict;
       if (position == kNoPosition) {

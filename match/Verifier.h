@@ -3,9 +3,9 @@
 // NEXT, SAME and EMPTY line rules.
 //
 // Slices are views into the registered, normalized input; positions are
-// byte offsets into a slice. The directive list is read, never changed; the
-// VariableTable changes through captures and the clearing of local
-// variables between LABEL regions.
+// byte offsets into a slice. The engine is only read; the run's values
+// change through captures and the clearing of local variables between
+// LABEL regions.
 #pragma once
 
 #include "match/MatchDiag.h"
@@ -18,8 +18,9 @@
 namespace trovex {
 
 class CheckEngine;
-struct CheckDirective;
+class CheckDirective;
 struct CheckOptions;
+class MatchRun;
 class OutStream;
 class SourceBuffers;
 
@@ -30,12 +31,15 @@ inline constexpr size_t kNoPosition = static_cast<size_t>(-1);
 inline constexpr size_t kNoVerdict = static_cast<size_t>(-2);
 
 // Verifies input (a view into a text registered with sourceBuffers) with
-// the engine's directives and options. Diagnostics go to the engine's
-// diagnostic stream; records, when given, receive one MatchDiag per
-// reported fact. Returns Pass when no directive failed, Fail when one did,
-// and NoVerdict, at once, when a search could not be carried out.
-Verdict verifyInput(CheckEngine &engine, const SourceBuffers &sourceBuffers,
-                    std::string_view input, MatchDiagList *records);
+// the engine's directives and options, keeping values in run (made for
+// engine, used for one verification). Diagnostics go to run's diagnostic
+// stream; records, when given, receive one MatchDiag per reported fact.
+// Returns Pass when no directive failed, Fail when one did, and NoVerdict,
+// at once, when a search could not be carried out. Writes nothing
+// reachable from engine, so runs of one engine may verify at once.
+Verdict verifyInput(const CheckEngine &engine, MatchRun &run,
+                    const SourceBuffers &sourceBuffers, std::string_view input,
+                    MatchDiagList *records);
 
 // Matches one directive in slice: its NOT and DAG patterns first (unless
 // labelScanMode), then its pattern COUNT times, then the line rules and the
@@ -43,7 +47,8 @@ Verdict verifyInput(CheckEngine &engine, const SourceBuffers &sourceBuffers,
 // first match, with matchLength set to the length up to the end of the last
 // COUNT match, kNoPosition when the directive fails (already reported), or
 // kNoVerdict when a search could not be carried out (already reported).
-size_t matchDirective(const CheckDirective &directive,
+// Values and compiled expressions are run's.
+size_t matchDirective(const CheckDirective &directive, MatchRun &run,
                       const SourceBuffers &sourceBuffers,
                       OutStream &diagnostics, std::string_view slice,
                       bool labelScanMode, size_t &matchLength,

@@ -8,7 +8,10 @@
 
 #include "check/CheckDirective.h"
 #include "check/CheckPrefixes.h"
+#include "check/ReadOutcome.h"
+#include "check/VariableValues.h"
 #include "match/MatchDiag.h"
+#include "match/MatchRun.h"
 #include "match/Verifier.h"
 #include "run/InputAnnotations.h"
 #include "run/InputDump.h"
@@ -159,18 +162,19 @@ std::optional<int> PreparedCheck::read(const RunText &check, OutStream &errors,
   checkBufferId_ = sourceBuffers_.addBuffer(
       viewText(checkText, loadedCheck_ ? loadedCheck_->name() : check.name));
 
-  bool failed = engine_.readDirectives(sourceBuffers_, checkText, *prefixRegex,
-                                       &implicitBufferRange_);
+  const ReadOutcome outcome = engine_.readDirectives(
+      sourceBuffers_, checkText, *prefixRegex, &implicitBufferRange_);
   // Inputs are checked with registries and streams of their own.
   sourceBuffers_.setDiagnosticLog(nullptr);
   engine_.setDiagnosticStream(nullptr);
-  if (failed)
-    return kStatusCannotRun;
+  if (outcome != ReadOutcome::Ok)
+    return exitStatusOf(outcome);
   return std::nullopt;
 }
 
 InputOutcome PreparedCheck::check(const RunText &input, OutStream &errors,
-                                  DiagnosticLog *log) {
+                                  DiagnosticLog *log,
+                                  std::vector<ListedVariable> *values) const {
   InputOutcome outcome;
   const CheckOptions &options = engine_.options();
 
@@ -213,10 +217,13 @@ InputOutcome PreparedCheck::check(const RunText &input, OutStream &errors,
     records.reserve(patterns);
     adviseLargePages(records.data(), records.capacity() * sizeof(MatchDiag));
   }
-  engine_.setDiagnosticStream(&errors);
+  MatchRun run(engine_);
+  run.setDiagnosticStream(&errors);
   const Verdict verdict =
-      verifyInput(engine_, sourceBuffers, inputText,
+      verifyInput(engine_, run, sourceBuffers, inputText,
                   dump.mode != DumpMode::Never ? &records : nullptr);
+  if (values)
+    *values = run.listVariables();
   // A search that could not be carried out leaves the outcome unknown: its
   // error is shown, and a dump of a partial verification would mislead.
   if (verdict == Verdict::NoVerdict)

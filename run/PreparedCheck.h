@@ -25,6 +25,7 @@
 namespace trovex {
 
 class DiagnosticLog;
+struct ListedVariable;
 class OutStream;
 class TextBuffer;
 
@@ -75,9 +76,12 @@ public:
 
   // Checks input (after read returned nothing): loading, the empty-input
   // rule, normalizing, verifying and the dump, with messages to errors
-  // (and log, as for read).
+  // (and log, as for read). values, when given, receives the variables
+  // with a value once verification is over. Changes nothing in the
+  // prepared check: any number of threads may check inputs at once.
   InputOutcome check(const RunText &input, OutStream &errors,
-                     DiagnosticLog *log = nullptr);
+                     DiagnosticLog *log = nullptr,
+                     std::vector<ListedVariable> *values = nullptr) const;
 
   const RunSettings &settings() const { return settings_; }
 

@@ -11,6 +11,7 @@
 #include "support/options/BuiltinOptions.h"
 #include "support/options/OptionRegistry.h"
 #include "support/output/OutStream.h"
+#include "support/system/ProgramExit.h"
 #include "support/system/TextBuffer.h"
 #include "support/text/EditDistance.h"
 #include "support/text/LongTextDistance.h"
@@ -732,10 +733,8 @@ bool parseArguments(int argc, const char *const *argv,
         << uint64_t(kMaxResponseFileWords) << " words\n";
     registry.extraHelp().clear();
     registry.setErrorStream(nullptr);
-    if (!errorStream) {
-      standardError().flush();
-      std::exit(1);
-    }
+    if (!errorStream)
+      endProgram(1);
     return false;
   }
 
@@ -760,10 +759,8 @@ bool parseArguments(int argc, const char *const *argv,
   bool failed = parser.run();
   registry.extraHelp().clear();
   registry.setErrorStream(nullptr);
-  if (failed && !errorStream) {
-    standardError().flush();
-    std::exit(1);
-  }
+  if (failed && !errorStream)
+    endProgram(1);
   return !failed;
 }
 

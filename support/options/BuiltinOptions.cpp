@@ -12,8 +12,8 @@
 #include "support/output/OutStream.h"
 #include "support/system/CrashGuard.h"
 #include "support/system/LazySingleton.h"
+#include "support/system/ProgramExit.h"
 
-#include <cstdlib>
 #include <functional>
 
 namespace trovex::cl {
@@ -68,10 +68,7 @@ private:
   std::function<void()> action_;
 };
 
-[[noreturn]] void finishAndExit() {
-  standardOutput().flush();
-  std::exit(0);
-}
+[[noreturn]] void finishAndExit() { endProgram(0); }
 
 // The options every program gets from the option library.
 struct BuiltinGroup {

@@ -42,13 +42,17 @@ class CheckEngineTest : public ::testing::Test {
 protected:
   // Builds the engine from options_, registers text as "check.txt" and reads
   // it. Diagnostics land in errors_.
-  bool read(std::string_view text) {
+  ReadOutcome readOutcome(std::string_view text) {
     engine_ = std::make_unique<CheckEngine>(options_);
     engine_->setDiagnosticStream(&stream_);
     regex_ = buildPrefixRegex(engine_->options());
     checkId_ = buffers_.addBuffer(copyText(text, "check.txt"));
     checkText_ = buffers_.bufferAt(checkId_).text();
     return engine_->readDirectives(buffers_, checkText_, *regex_, &range_);
+  }
+  // As readOutcome; true on failure.
+  bool read(std::string_view text) {
+    return readOutcome(text) != ReadOutcome::Ok;
   }
   std::string dump() const { return dumpDirectives(engine_->directives()); }
 
@@ -259,7 +263,7 @@ TEST_F(CheckEngineTest, ImplicitPatternsNeedDefaultPrefixToStandAlone) {
 TEST_F(CheckEngineTest, GlobalDefinitionsComeFirst) {
   options_.globalDefines = {"FOO=bar"};
   ASSERT_FALSE(read("CHECK: [[FOO]]\n")) << errors_;
-  EXPECT_EQ(engine_->variables().stringValue("FOO"), "bar");
+  EXPECT_EQ(engine_->variables().initialValues().stringValue("FOO"), "bar");
   EXPECT_NE(engine_->variables().lineVariable(), nullptr);
 
   errors_.clear();
@@ -281,11 +285,39 @@ TEST_F(CheckEngineTest, UnsearchableCheckFileIsRefused) {
   const std::string text =
       "CHECK: a\n" + std::string(40, 'y') + "\nCHECK: b\n";
   checkId_ = buffers_.addBuffer(copyText(text, "check.txt"));
-  EXPECT_TRUE(engine_->readDirectives(
-      buffers_, buffers_.bufferAt(checkId_).text(), *regex_, &range_));
+  EXPECT_EQ(engine_->readDirectives(
+                buffers_, buffers_.bufferAt(checkId_).text(), *regex_, &range_),
+            ReadOutcome::Failed);
   EXPECT_EQ(errors_, "check.txt:2: error: unable to search for directives: a "
                      "line of 40 bytes is longer than the 32 bytes the "
                      "regular-expression engine can search\n");
+}
+
+// A lone "]" stops the read where it stands, in the check file or in an
+// implicit pattern: nothing after it is read or reported, and the outcome
+// tells the caller to end with status 1 instead of 2.
+TEST_F(CheckEngineTest, LoneClosingBracketStopsTheRead) {
+  EXPECT_EQ(readOutcome("CHECK: a\nCHECK: [[X:b]c]]\nCHECK-NEXT:\n"),
+            ReadOutcome::Stopped);
+  EXPECT_EQ(errors_, "check.txt:2:13: error: missing closing \"]\" for regex "
+                     "variable\n"
+                     "CHECK: [[X:b]c]]\n"
+                     "            ^\n");
+
+  errors_.clear();
+  options_.implicitCheckNot = {"[[X:]]]", "x[[Y:]y]]", "{{("};
+  EXPECT_EQ(readOutcome("CHECK: [[X:b]c]]\n"), ReadOutcome::Stopped);
+  // The second implicit pattern stops the read: the third one's error and
+  // the check file's are never reported.
+  EXPECT_EQ(errors_.find("{{("), std::string::npos) << errors_;
+  EXPECT_EQ(errors_.find("check.txt"), std::string::npos) << errors_;
+  EXPECT_NE(errors_.find("missing closing"), std::string::npos) << errors_;
+
+  // A malformed pattern before it is an ordinary failure, status 2.
+  errors_.clear();
+  options_.implicitCheckNot = {};
+  EXPECT_EQ(readOutcome("CHECK: {{(}}\nCHECK: [[X:b]c]]\n"),
+            ReadOutcome::Failed);
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 #include "check/CheckPattern.h"
 
 #include "check/CheckOptions.h"
+#include "check/PatternStore.h"
 #include "check/Substitution.h"
 #include "check/VariableTable.h"
+#include "check/VariableValues.h"
 #include "support/output/OutStream.h"
 #include "support/system/TextBuffer.h"
 
@@ -19,19 +21,26 @@ protected:
 
   // Registers text as the one-line file "check.txt" and parses it; the
   // diagnostics land in errors_.
-  bool parse(std::string_view text, CheckPattern &pattern,
-             const CheckOptions &options = {}) {
+  ReadOutcome parseOutcome(std::string_view text, CheckPattern &pattern,
+                           const CheckOptions &options = {}) {
     unsigned id = buffers_.addBuffer(copyText(text, "check.txt"));
     return pattern.parsePatternText(buffers_.bufferAt(id).text(), "CHECK",
-                                    buffers_, options, &stream_);
+                                    buffers_, options, store_, variables_,
+                                    &stream_);
+  }
+  // As parseOutcome; true on failure.
+  bool parse(std::string_view text, CheckPattern &pattern,
+             const CheckOptions &options = {}) {
+    return parseOutcome(text, pattern, options) != ReadOutcome::Ok;
   }
   CheckPattern make(DirectiveKind kind = DirectiveKind::Plain,
                     uint8_t modifiers = 0) {
     // Each pattern gets its own line, as directives of a file would.
-    return CheckPattern(DirectiveType{kind, 1, modifiers}, variables_, line_++);
+    return CheckPattern(DirectiveType{kind, 1, modifiers}, store_, line_++);
   }
 
   SourceBuffers buffers_;
+  PatternStore store_;
   VariableTable variables_;
   uint64_t line_ = 1;
   std::string errors_;
@@ -76,7 +85,7 @@ TEST_F(CheckPatternTest, AssemblesExpressions) {
   EXPECT_EQ(errors_, "");
 }
 
-TEST_F(CheckPatternTest, SubstitutionsGoToTheTable) {
+TEST_F(CheckPatternTest, SubstitutionsGoToTheStore) {
   CheckPattern pattern = make();
   ASSERT_FALSE(parse("a[[Y]]b[[#Z+2]]", pattern));
   ASSERT_EQ(pattern.substitutions().size(), 2u);
@@ -87,13 +96,19 @@ TEST_F(CheckPatternTest, SubstitutionsGoToTheTable) {
   CheckPattern copy = pattern;
   EXPECT_EQ(copy.substitutions()[0], pattern.substitutions()[0]);
   // A use of a string variable without value fails at substitution time.
-  Result<std::string> text = pattern.substitutions()[0]->substitutedText();
+  VariableValues values(variables_);
+  Result<std::string> text =
+      pattern.substitutions()[0]->substitutedText(values);
   ASSERT_FALSE(text.ok());
   EXPECT_EQ(text.error().kind(), ErrorKind::UndefinedVariable);
-  variables_.setStringValue("Y", "a.b");
-  Result<std::string> value = pattern.substitutions()[0]->substitutedText();
+  values.setStringValue("Y", "a.b");
+  Result<std::string> value =
+      pattern.substitutions()[0]->substitutedText(values);
   ASSERT_TRUE(value.ok());
   EXPECT_EQ(value.value(), "a\\.b");
+  // The value is the run's: another set of values does not see it.
+  VariableValues other(variables_);
+  EXPECT_FALSE(pattern.substitutions()[0]->substitutedText(other).ok());
 }
 
 TEST_F(CheckPatternTest, LineNumbersOfAnySizeSurviveParsingAndCopies) {
@@ -102,12 +117,11 @@ TEST_F(CheckPatternTest, LineNumbersOfAnySizeSurviveParsingAndCopies) {
                                            0xffffffffu, uint64_t(1) << 40};
   for (std::optional<uint64_t> line : lines) {
     for (std::string_view text : {"plain", "use [[Y]] and [[#@LINE]]"}) {
-      CheckPattern pattern(DirectiveType{DirectiveKind::Plain, 1, 0},
-                           variables_, line);
+      CheckPattern pattern(DirectiveType{DirectiveKind::Plain, 1, 0}, store_,
+                           line);
       ASSERT_FALSE(parse(text, pattern)) << text;
       CheckPattern copy = pattern;
       EXPECT_EQ(copy.lineNumber(), line) << text;
-      EXPECT_EQ(&copy.variables(), &variables_);
       EXPECT_EQ(copy.substitutions().size(), text == "plain" ? 0u : 2u);
     }
   }
@@ -232,16 +246,37 @@ TEST_F(CheckPatternTest, NumericAndStringNamesStayApart) {
   EXPECT_TRUE(errors_.starts_with("check.txt:1:")) << errors_;
 }
 
-TEST_F(CheckPatternTest, LoneClosingBracketEndsTheProgram) {
-  EXPECT_EXIT(
-      {
-        CheckPattern pattern = make();
-        unsigned id = buffers_.addBuffer(copyText("[[X:a]b]]", "check.txt"));
-        static_cast<void>(pattern.parsePatternText(
-            buffers_.bufferAt(id).text(), "CHECK", buffers_, CheckOptions{}));
-      },
-      ::testing::ExitedWithCode(1),
-      "check.txt:1:6: error: missing closing \"\\]\" for regex variable");
+// A lone "]" stops reading at once: the outcome says so, apart from an
+// ordinary failure, after the one diagnostic; nothing ends the process.
+TEST_F(CheckPatternTest, LoneClosingBracketStopsReading) {
+  struct Case {
+    std::string_view text;
+    std::string_view message;
+  } cases[] = {
+      {"[[X:a]b]]", "check.txt:1:6: error: missing closing \"]\" for regex "
+                    "variable\n"},
+      {"ok {{x}} [[#N:]] [[Y:]]]", ""},
+      {"[[#]N]]", "check.txt:1:4: error: missing closing \"]\" for regex "
+                  "variable\n"},
+      {"a [[Y:[b]]] [[Z:c]d]]", "check.txt:1:18: error: missing closing "
+                                "\"]\" for regex variable\n"},
+  };
+  for (const Case &c : cases) {
+    errors_.clear();
+    CheckPattern pattern = make();
+    ReadOutcome outcome = parseOutcome(c.text, pattern);
+    if (c.message.empty()) {
+      EXPECT_EQ(outcome, ReadOutcome::Ok) << c.text << "\n" << errors_;
+      continue;
+    }
+    EXPECT_EQ(outcome, ReadOutcome::Stopped) << c.text;
+    EXPECT_EQ(errors_.substr(0, errors_.find('\n') + 1), c.message) << c.text;
+  }
+  // Other failures stay ordinary ones.
+  CheckPattern unterminated = make();
+  EXPECT_EQ(parseOutcome("[[X:a", unterminated), ReadOutcome::Failed);
+  EXPECT_EQ(exitStatusOf(ReadOutcome::Stopped), 1);
+  EXPECT_EQ(exitStatusOf(ReadOutcome::Failed), 2);
 }
 
 // Each piece of these patterns is valid alone, but the expression matched

@@ -4,6 +4,7 @@
 #include "check/NumericExpression.h"
 
 #include "check/VariableTable.h"
+#include "check/VariableValues.h"
 #include "support/output/OutStream.h"
 #include "support/output/SourceBuffers.h"
 #include "support/system/TextBuffer.h"
@@ -53,7 +54,7 @@ protected:
                    NumberValue value) {
     NumericVariable &variable =
         variables_.createNumericVariable(name, format, std::nullopt);
-    variable.value = value;
+    values_.setNumericValue(variable, value, std::nullopt);
     variables_.enterNumericVariable(variable);
   }
 
@@ -81,7 +82,7 @@ protected:
     }
     if (const ExprNode *ast = expression->ast())
       out += dumpExpression(*ast) + " " + describe(expression->format()) +
-             " = " + valueText(ast->evaluate());
+             " = " + valueText(ast->evaluate(values_));
     else
       out += "- " + describe(expression->format());
     return out;
@@ -89,6 +90,7 @@ protected:
 
   SourceBuffers buffers_;
   VariableTable variables_;
+  VariableValues values_;
 };
 
 TEST_F(NumericExpressionTest, ParsesBlocks) {
@@ -337,8 +339,8 @@ TEST_F(NumericExpressionTest, NodeTextsCoverTheirSource) {
   // The use's text is the name at the use, not at the variable's creation,
   // and an undefined variable is reported there.
   EXPECT_EQ(root.right().text().data(), root.text().data() + 18);
-  variables_.findNumericVariable("VAR")->value.reset();
-  Result<NumberValue> value = root.evaluate();
+  // Values are looked up in the set given: one without VAR's value.
+  Result<NumberValue> value = root.evaluate(VariableValues(variables_));
   ASSERT_FALSE(value);
   ErrorValue error = value.takeError();
   ASSERT_NE(error.as<UndefinedVariableError>(), nullptr);
@@ -366,7 +368,7 @@ TEST_F(NumericExpressionTest, SubstitutionTexts) {
     Result<NumericExpression> expression = parseNumericBlock(
         buffers_.bufferAt(id).text(), defined, false, 1, variables_, buffers_);
     ASSERT_TRUE(expression) << c.text;
-    Result<std::string> text = numericSubstitutionText(*expression);
+    Result<std::string> text = numericSubstitutionText(*expression, values_);
     if (text)
       EXPECT_EQ(*text, c.expected) << c.text;
     else

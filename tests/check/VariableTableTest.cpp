@@ -1,6 +1,6 @@
 // Tests for the variable table: command-line definitions with the
-// "Global defines" buffer and its rendered diagnostics, @LINE, and the
-// clearing of local variables between label blocks.
+// "Global defines" buffer, their initial values and rendered diagnostics,
+// and @LINE. The values of runs are tested in VariableValuesTest.
 #include "check/VariableTable.h"
 
 #include "check/NumericExpression.h"
@@ -36,16 +36,17 @@ protected:
     if (!variable)
       return "absent";
     std::string out(kindName(variable->implicitFormat));
-    if (variable->value) {
-      Result<std::string> text =
-          formatValue(variable->implicitFormat, *variable->value);
+    if (std::optional<NumberValue> value =
+            variables_.initialValues().numericValue(*variable)) {
+      Result<std::string> text = formatValue(variable->implicitFormat, *value);
       out += text ? " " + *text : " ?";
     }
     return out;
   }
 
   std::string string(std::string_view name) const {
-    std::optional<std::string_view> value = variables_.stringValue(name);
+    std::optional<std::string_view> value =
+        variables_.initialValues().stringValue(name);
     return value ? "'" + std::string(*value) + "'" : "absent";
   }
 
@@ -69,7 +70,7 @@ TEST_F(VariableTableTest, WritesTheGlobalDefinesBuffer) {
   EXPECT_EQ(numeric("H"), "%x 1f");
   // Names and values are views into the registered buffer.
   const TextBuffer &buffer = buffers_.bufferAt(buffers_.bufferCount());
-  std::string_view value = *variables_.stringValue("FOO");
+  std::string_view value = *variables_.initialValues().stringValue("FOO");
   EXPECT_TRUE(value.data() >= buffer.start() && value.data() < buffer.end());
   EXPECT_FALSE(variables_.findNumericVariable("N")->definitionLine);
 }
@@ -98,9 +99,10 @@ TEST_F(VariableTableTest, DefinesVariables) {
     std::string shown;
     if (NumericVariable *variable = variables.findNumericVariable(c.name)) {
       Result<std::string> text =
-          formatValue(variable->implicitFormat, *variable->value);
+          formatValue(variable->implicitFormat,
+                      *variables.initialValues().numericValue(*variable));
       shown = std::string(kindName(variable->implicitFormat)) + " " + *text;
-    } else if (auto value = variables.stringValue(c.name)) {
+    } else if (auto value = variables.initialValues().stringValue(c.name)) {
       shown = "'" + std::string(*value) + "'";
     }
     EXPECT_EQ(shown, c.expected) << c.name;
@@ -204,99 +206,25 @@ TEST_F(VariableTableTest, LinePseudoVariable) {
   EXPECT_FALSE(line->definitionLine);
 }
 
-TEST_F(VariableTableTest, ClearsLocalVariables) {
-  EXPECT_EQ(define({"LOCAL=1", "$GLOBAL=2", "#N=3", "#$M=4"}), "");
-  variables_.makeLinePseudoVariable();
-  NumericVariable *line = variables_.lineVariable();
-  line->value = NumberValue::fromUnsigned(12);
-  NumericVariable *n = variables_.findNumericVariable("N");
-  n->matchedText = "3";
-  variables_.setStringValue("CAPTURED", "x");
-  variables_.setStringValue("$KEPT", "y");
-
-  variables_.clearLocalVariables();
-
-  EXPECT_EQ(string("LOCAL"), "absent");
-  EXPECT_EQ(string("CAPTURED"), "absent");
-  EXPECT_EQ(string("$GLOBAL"), "'2'");
-  EXPECT_EQ(string("$KEPT"), "'y'");
-  EXPECT_EQ(numeric("N"), "absent");
-  EXPECT_EQ(numeric("$M"), "%u 4");
-  EXPECT_EQ(numeric("@LINE"), "absent");
-  // The records stay valid; their values are gone.
-  EXPECT_FALSE(n->value);
-  EXPECT_FALSE(n->matchedText);
-  EXPECT_EQ(variables_.lineVariable(), line);
-  EXPECT_FALSE(line->value);
-  EXPECT_TRUE(variables_.isStringVariable("LOCAL"));
-}
-
-// A numeric variable given a value after a clearing (its name had left the
-// map) kept that value through every later clearing, so a capture leaked
-// into the following LABEL blocks.
-TEST_F(VariableTableTest, ClearingForgetsValuesSetSinceTheLastClearing) {
-  EXPECT_EQ(define({"#D=3", "#$G=4"}), "");
-  variables_.makeLinePseudoVariable();
-  NumericVariable *line = variables_.lineVariable();
-  NumericVariable *d = variables_.findNumericVariable("D");
-  NumericVariable *g = variables_.findNumericVariable("$G");
-  NumericVariable &n = variables_.createNumericVariable(
-      "N", NumberFormat{NumberKind::UnsignedDecimal, 0, false}, 2);
-  NumericVariable &h = variables_.createNumericVariable(
-      "$H", NumberFormat{NumberKind::UnsignedDecimal, 0, false}, 2);
-  variables_.enterNumericVariable(n);
-  variables_.enterNumericVariable(h);
-  auto values = [&] {
-    std::string out;
-    for (NumericVariable *variable : {line, d, g, &n, &h}) {
-      out += std::string(variable->name) + "=";
-      out += variable->value ? std::to_string(variable->value->bits) : "-";
-      out += variable->matchedText ? "'" + std::string(*variable->matchedText) + "' "
-                                   : " ";
-    }
-    return out;
-  };
-
-  // Before any clearing: every name is in the map and every value is set.
-  variables_.setNumericValue(*line, NumberValue::fromUnsigned(1), std::nullopt);
-  variables_.setNumericValue(n, NumberValue::fromUnsigned(5), "5");
-  variables_.setNumericValue(h, NumberValue::fromUnsigned(6), "6");
-  EXPECT_EQ(values(), "@LINE=1 D=3 $G=4 N=5'5' $H=6'6' ");
-  variables_.clearLocalVariables();
-  EXPECT_EQ(values(), "@LINE=- D=- $G=4 N=- $H=6'6' ");
-  EXPECT_EQ(numeric("N"), "absent");
-
-  // Captured twice between the first and the second clearing, after the
-  // names left the map.
-  variables_.setNumericValue(*line, NumberValue::fromUnsigned(7), std::nullopt);
-  variables_.setNumericValue(n, NumberValue::fromUnsigned(8), "8");
-  variables_.setNumericValue(n, NumberValue::fromUnsigned(9), "9");
-  variables_.setNumericValue(*d, NumberValue::fromUnsigned(10), "10");
-  variables_.setNumericValue(h, NumberValue::fromUnsigned(11), "11");
-  EXPECT_EQ(values(), "@LINE=7 D=10'10' $G=4 N=9'9' $H=11'11' ");
-  variables_.clearLocalVariables();
-  EXPECT_EQ(values(), "@LINE=- D=- $G=4 N=- $H=11'11' ");
-
-  // A clearing with nothing set in between changes nothing; a value given
-  // after it is forgotten again by the next one.
-  variables_.clearLocalVariables();
-  EXPECT_EQ(values(), "@LINE=- D=- $G=4 N=- $H=11'11' ");
-  variables_.setNumericValue(n, NumberValue::fromUnsigned(12), "12");
-  EXPECT_EQ(values(), "@LINE=- D=- $G=4 N=12'12' $H=11'11' ");
-  variables_.clearLocalVariables();
-  EXPECT_EQ(values(), "@LINE=- D=- $G=4 N=- $H=11'11' ");
-  EXPECT_EQ(numeric("$G"), "%u 4");
-  EXPECT_EQ(numeric("$H"), "%u 11");
-}
-
-TEST_F(VariableTableTest, StringValuesAndNames) {
+TEST_F(VariableTableTest, StringNames) {
   EXPECT_FALSE(variables_.isStringVariable("S"));
   variables_.recordStringVariable("S");
   EXPECT_TRUE(variables_.isStringVariable("S"));
   EXPECT_EQ(string("S"), "absent");
-  variables_.setStringValue("S", "one");
-  variables_.setStringValue("S", "two");
-  EXPECT_EQ(string("S"), "'two'");
+}
+
+// Slots number the variables in order of creation, entered or not, so that
+// a run's values can be a plain array.
+TEST_F(VariableTableTest, SlotsFollowCreation) {
+  EXPECT_EQ(define({"#A=1", "#B=A+1"}), "");
+  variables_.makeLinePseudoVariable();
+  const auto &all = variables_.numericVariables();
+  ASSERT_EQ(all.size(), 3u);
+  for (size_t i = 0; i < all.size(); ++i)
+    EXPECT_EQ(all[i]->slot, i) << all[i]->name;
+  EXPECT_EQ(all[1]->name, "B");
+  EXPECT_EQ(numeric("B"), "%u 2");
+  EXPECT_EQ(all[2].get(), variables_.lineVariable());
 }
 
 } // namespace

@@ -109,6 +109,36 @@ TEST(LibraryCheckTest, ParsedCheckRunsManyInputsAndAgreesWithOneShotChecks) {
   EXPECT_EQ(parsed->run(inputs[1]).status, 1);
 }
 
+TEST(LibraryCheckTest, VariablesWithAValueAreListedByName) {
+  CheckSettings settings;
+  settings.defines = {"GREETING=hi", "#%X,BASE=0x1F"};
+  CheckResult result =
+      check("CHECK: [[WORD:[a-z]+]] [[#%x,N:]]\nCHECK: [[#N+1]]\n",
+            "abc ff\n100\n", settings);
+  ASSERT_EQ(result.status, 0) << result.stderrText;
+  ASSERT_EQ(result.variables.size(), 4u);
+  const struct {
+    const char *name;
+    const char *value;
+    bool numeric;
+  } expected[] = {{"BASE", "1F", true},
+                  {"GREETING", "hi", false},
+                  {"N", "ff", true},
+                  {"WORD", "abc", false}};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(result.variables[i].name, expected[i].name);
+    EXPECT_EQ(result.variables[i].value, expected[i].value);
+    EXPECT_EQ(result.variables[i].numeric, expected[i].numeric);
+  }
+}
+
+TEST(LibraryCheckTest, LoneBracketEndsTheCheckWithStatusOne) {
+  CheckResult result = check("CHECK: [[X]\n", "a\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_FALSE(result.stderrText.empty());
+  EXPECT_EQ(result.stderrText.find("Input was:"), std::string::npos);
+}
+
 TEST(LibraryCheckTest, UnreadableCheckIsReportedByEveryRunWithoutReadingInput) {
   std::shared_ptr<const ParsedCheck> parsed =
       ParsedCheck::parse("CHECK: [[#N+]]\n");

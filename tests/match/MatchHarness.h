@@ -8,6 +8,7 @@
 #include "check/CheckEngine.h"
 #include "check/CheckPrefixes.h"
 #include "match/MatchDiag.h"
+#include "match/MatchRun.h"
 #include "match/Verifier.h"
 #include "support/output/OutStream.h"
 #include "support/output/SourceBuffers.h"
@@ -28,6 +29,8 @@ struct MatchHarness {
   StringOutStream diagnosticStream{diagnostics};
   MatchDiagList records;
   std::string_view input;
+  // The state of the last verification.
+  std::unique_ptr<MatchRun> lastRun;
 
   // Reads the directives of check (already normalized); true on success.
   bool read(std::string_view check) {
@@ -36,15 +39,17 @@ struct MatchHarness {
     std::unique_ptr<RegexMatcher> prefixes =
         buildPrefixRegex(engine->options());
     unsigned id = buffers.addBuffer(copyText(check, "check.txt"));
-    return !engine->readDirectives(buffers, buffers.bufferAt(id).text(),
-                                   *prefixes);
+    return engine->readDirectives(buffers, buffers.bufferAt(id).text(),
+                                  *prefixes) == ReadOutcome::Ok;
   }
 
-  // Registers text as the input and verifies it; true when all passed.
+  // Registers text as the input and verifies it with a fresh run (kept in
+  // lastRun); true when all passed.
   bool verify(std::string_view text, bool keepRecords = true) {
     unsigned id = buffers.addBuffer(copyText(text, "input.txt"));
     input = buffers.bufferAt(id).text();
-    return verifyInput(*engine, buffers, input,
+    lastRun = std::make_unique<MatchRun>(*engine);
+    return verifyInput(*engine, *lastRun, buffers, input,
                        keepRecords ? &records : nullptr) == Verdict::Pass;
   }
 
@@ -57,6 +62,12 @@ struct MatchHarness {
   // One line per record: "kind startLine:startColumn-endLine:endColumn
   // patternLine note", for compact comparisons.
   std::string recordSummary() const {
+    return summarizeRecords(records, buffers);
+  }
+
+  // recordSummary of any list, whose pattern locations buffers can place.
+  static std::string summarizeRecords(const MatchDiagList &records,
+                                      const SourceBuffers &buffers) {
     std::string out;
     for (const MatchDiag &record : records) {
       out += std::to_string(unsigned(record.kind)) + " " +

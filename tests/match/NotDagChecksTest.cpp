@@ -1,6 +1,7 @@
 #include "MatchHarness.h"
 
 #include "check/CheckPattern.h"
+#include "match/MatchRun.h"
 #include "match/NotDagChecks.h"
 
 #include <gtest/gtest.h>
@@ -144,7 +145,8 @@ TEST(NotDagChecksTest, OnlyNotPatternsStayPending) {
   const CheckDirective &directive = h.engine->directives().at(0);
   std::string_view text = "abc";
   PendingNotList pending;
-  EXPECT_EQ(matchDagNotPatterns(directive, h.buffers, h.diagnosticStream,
+  MatchRun run(*h.engine);
+  EXPECT_EQ(matchDagNotPatterns(directive, run, h.buffers, h.diagnosticStream,
                                 text, pending, h.engine->options(), nullptr),
             0u);
   ASSERT_EQ(pending.size(), 2u);

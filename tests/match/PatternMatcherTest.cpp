@@ -3,7 +3,9 @@
 #include "check/CheckOptions.h"
 #include "check/CheckPattern.h"
 #include "check/NumericExpression.h"
+#include "check/PatternStore.h"
 #include "check/VariableTable.h"
+#include "match/MatchRun.h"
 #include "support/output/DiagnosticError.h"
 #include "support/output/OutStream.h"
 #include "support/output/SourceBuffers.h"
@@ -24,12 +26,19 @@ namespace {
 // inputs, with the notes captured.
 struct PatternBench {
   SourceBuffers buffers;
+  PatternStore store;
   VariableTable variables;
   CheckOptions options;
   std::string output;
   StringOutStream stream{output};
+  // Made once @LINE exists; variables parsed later get room when set.
+  std::unique_ptr<MatchRun> run;
 
-  PatternBench() { variables.makeLinePseudoVariable(); }
+  PatternBench() {
+    variables.makeLinePseudoVariable();
+    run = std::make_unique<MatchRun>(variables);
+  }
+  VariableValues &values() { return run->values(); }
 
   std::string_view text(std::string_view bytes, std::string_view name) {
     unsigned id = buffers.addBuffer(copyText(bytes, name));
@@ -38,14 +47,16 @@ struct PatternBench {
   CheckPattern parse(std::string_view patternText,
                      DirectiveKind kind = DirectiveKind::Plain,
                      std::optional<uint64_t> line = 1) {
-    CheckPattern pattern(DirectiveType{kind, 1, 0}, variables, line);
-    EXPECT_FALSE(pattern.parsePatternText(text(patternText, "check.txt"),
-                                          "CHECK", buffers, options, &stream))
+    CheckPattern pattern(DirectiveType{kind, 1, 0}, store, line);
+    EXPECT_EQ(pattern.parsePatternText(text(patternText, "check.txt"), "CHECK",
+                                       buffers, options, store, variables,
+                                       &stream),
+              ReadOutcome::Ok)
         << output;
     return pattern;
   }
   MatchResult match(const CheckPattern &pattern, std::string_view input) {
-    return matchPattern(pattern, text(input, "input.txt"), buffers);
+    return matchPattern(pattern, text(input, "input.txt"), buffers, *run);
   }
 };
 
@@ -69,8 +80,8 @@ std::vector<std::string> messagesOf(const ErrorValue &error) {
 
 TEST(PatternMatcherTest, EndOfFileMatchesAtTheEnd) {
   PatternBench bench;
-  CheckPattern eof(DirectiveType{DirectiveKind::EndOfFile, 1, 0},
-                   bench.variables, 3);
+  CheckPattern eof(DirectiveType{DirectiveKind::EndOfFile, 1, 0}, bench.store,
+                   3);
   for (std::string_view input : {"", "abc\n"}) {
     MatchResult result = bench.match(eof, input);
     ASSERT_TRUE(result.match);
@@ -98,7 +109,7 @@ TEST(PatternMatcherTest, FixedStringHonoursIgnoreCase) {
 TEST(PatternMatcherTest, SubstitutedStringValuesMatchLiterally) {
   PatternBench bench;
   std::string_view value = bench.text("a.b", "input.txt");
-  bench.variables.setStringValue("Y", value);
+  bench.values().setStringValue("Y", value);
   CheckPattern pattern = bench.parse("ab[[Y]]cd");
   EXPECT_FALSE(bench.match(pattern, "abaxbcd").match);
   MatchResult result = bench.match(pattern, "--aba.bcd");
@@ -109,8 +120,8 @@ TEST(PatternMatcherTest, SubstitutedStringValuesMatchLiterally) {
 
 TEST(PatternMatcherTest, ShiftsLaterInsertionPoints) {
   PatternBench bench;
-  bench.variables.setStringValue("A", bench.text("xyz", "input.txt"));
-  bench.variables.setStringValue("B", bench.text("wxyz", "input.txt"));
+  bench.values().setStringValue("A", bench.text("xyz", "input.txt"));
+  bench.values().setStringValue("B", bench.text("wxyz", "input.txt"));
   // Insertion points 2 and 5 in "ab{c}de(f)" style: the values land at 2
   // and 2 + 3 + 3.
   CheckPattern pattern = bench.parse("ab[[A]]cde[[B]]f");
@@ -152,7 +163,7 @@ TEST(PatternMatcherTest, CapturesStringVariables) {
   ASSERT_TRUE(result.match);
   EXPECT_EQ(result.match->offset, 1u);
   EXPECT_EQ(result.match->length, 3u);
-  EXPECT_EQ(bench.variables.stringValue("X"), "aa");
+  EXPECT_EQ(bench.values().stringValue("X"), "aa");
 }
 
 TEST(PatternMatcherTest, EmptyDirectiveMatchStartsAfterItsLineFeed) {
@@ -178,17 +189,17 @@ TEST(PatternMatcherTest, UnreadableNumericCaptureKeepsTheMatch) {
   EXPECT_FALSE(good.error);
   NumericVariable *n = bench.variables.findNumericVariable("N");
   ASSERT_NE(n, nullptr);
-  EXPECT_EQ(n->value->bits, 0x1Fu);
-  EXPECT_EQ(n->matchedText, "1F");
+  EXPECT_EQ(bench.values().numericValue(*n)->bits, 0x1Fu);
+  EXPECT_EQ(bench.values().matchedText(*n), "1F");
 
   // A later unreadable capture keeps the earlier value, but the variable no
   // longer claims the earlier text: this match captured nothing for it.
   MatchResult bad = bench.match(pattern, "v=FFFFFFFFFFFFFFFFFF");
   ASSERT_TRUE(bad.match);
   EXPECT_TRUE(bad.error);
-  EXPECT_EQ(n->value->bits, 0x1Fu);
-  EXPECT_FALSE(n->matchedText);
-  explainCaptures(pattern, bench.buffers, bench.stream,
+  EXPECT_EQ(bench.values().numericValue(*n)->bits, 0x1Fu);
+  EXPECT_FALSE(bench.values().matchedText(*n));
+  explainCaptures(pattern, bench.values(), bench.buffers, bench.stream,
                   MatchKind::ExpectedFound, nullptr);
   EXPECT_EQ(bench.output, "");
 }
@@ -198,12 +209,12 @@ TEST(PatternMatcherTest, LineVariableIsSetOnlyForPatternsWithSubstitutions) {
   NumericVariable *line = bench.variables.lineVariable();
   CheckPattern plain = bench.parse("{{a}}", DirectiveKind::Plain, 7);
   (void)bench.match(plain, "a");
-  EXPECT_FALSE(line->value);
+  EXPECT_FALSE(bench.values().numericValue(*line));
   CheckPattern uses = bench.parse("[[#@LINE]]", DirectiveKind::Plain, 7);
   MatchResult result = bench.match(uses, "line 7");
   ASSERT_TRUE(result.match);
   EXPECT_EQ(result.match->offset, 5u);
-  EXPECT_EQ(line->value->bits, 7u);
+  EXPECT_EQ(bench.values().numericValue(*line)->bits, 7u);
 }
 
 TEST(PatternMatcherTest, NearestCandidateRules) {
@@ -450,9 +461,9 @@ TEST(PatternMatcherTest, CapturesAreExplainedInInputOrder) {
   PatternBench bench;
   CheckPattern pattern = bench.parse("[[B:b+]] [[A:a+]]");
   std::string_view input = bench.text("bb aaa", "input.txt");
-  MatchResult result = matchPattern(pattern, input, bench.buffers);
+  MatchResult result = matchPattern(pattern, input, bench.buffers, *bench.run);
   ASSERT_TRUE(result.match);
-  explainCaptures(pattern, bench.buffers, bench.stream,
+  explainCaptures(pattern, bench.values(), bench.buffers, bench.stream,
                   MatchKind::ExpectedFound, nullptr);
   EXPECT_EQ(bench.output, "input.txt:1:1: note: captured var \"B\"\n"
                           "bb aaa\n"
@@ -461,7 +472,7 @@ TEST(PatternMatcherTest, CapturesAreExplainedInInputOrder) {
                           "bb aaa\n"
                           "   ^~~\n");
   MatchDiagList records;
-  explainCaptures(pattern, bench.buffers, bench.stream,
+  explainCaptures(pattern, bench.values(), bench.buffers, bench.stream,
                   MatchKind::ExcludedFound, &records);
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0].note, "captured var \"B\"");
@@ -474,11 +485,11 @@ TEST(PatternMatcherTest, SubstitutionsAreExplainedEscaped) {
   PatternBench bench;
   // The value shown is the text inserted into the expression, so the
   // point carries its escaping backslash.
-  bench.variables.setStringValue("V", bench.text("a\t\"b\".", "input.txt"));
+  bench.values().setStringValue("V", bench.text("a\t\"b\".", "input.txt"));
   CheckPattern pattern = bench.parse("[[V]] [[UNDEF]] [[#2+3]]");
   std::string_view input = bench.text("text", "input.txt");
-  explainSubstitutions(pattern, bench.buffers, bench.stream, input.data(),
-                       MatchKind::ExpectedNotFound, nullptr);
+  explainSubstitutions(pattern, bench.values(), bench.buffers, bench.stream,
+                       input.data(), MatchKind::ExpectedNotFound, nullptr);
   EXPECT_EQ(bench.output,
             "input.txt:1:1: note: with \"V\" equal to \"a\\t\\\"b\\\"\\\\.\"\n"
             "text\n"

@@ -416,8 +416,11 @@ bool plainSearch(const SearchCase &search,
 // What pattern matching runs.
 bool matcherPath(const SearchCase &search, bool &found,
                  std::vector<std::string_view> &groups) {
+  // One cache for every case, as in a run: a reused compiled form must
+  // find what a fresh one finds.
+  static ExpressionCache cache;
   const RegexOutcome outcome = findExpressionMatch(
-      search.expression, search.flags, search.text, groups);
+      search.expression, search.flags, search.text, groups, cache);
   // The cases are small: a failure here is a fault, and shows as a
   // disagreement with the plain search.
   found = outcome.isMatch();

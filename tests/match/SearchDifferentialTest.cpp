@@ -4,6 +4,7 @@
 // comparison for long runs.
 #include "SearchDifferential.h"
 
+#include "match/ExpressionCache.h"
 #include "match/ExpressionSearch.h"
 #include "support/text/RegexHint.h"
 #include "support/text/RegexMatcher.h"
@@ -62,9 +63,10 @@ TEST(SearchDifferentialTest, PinnedCases) {
     SearchCase search{c.expression, c.flags, std::string(c.text)};
     EXPECT_EQ(compareSearches(search), "") << c.expression;
     std::vector<std::string_view> groups;
-    const bool found =
-        findExpressionMatch(search.expression, c.flags, search.text, groups)
-            .isMatch();
+    ExpressionCache cache;
+    const bool found = findExpressionMatch(search.expression, c.flags,
+                                           search.text, groups, cache)
+                           .isMatch();
     EXPECT_EQ(found, !c.match.empty()) << c.expression;
     if (found && !c.match.empty()) {
       EXPECT_EQ(groups[0], c.match) << c.expression;

@@ -228,8 +228,9 @@ TEST(VerifierTest, SearchThatCannotBeCarriedOutStopsWithoutVerdict) {
                        "CHECK-LABEL: two\nCHECK: missing\n"))
         << h.diagnostics;
     unsigned id = h.buffers.addBuffer(copyText(input, "input.txt"));
-    EXPECT_EQ(verifyInput(*h.engine, h.buffers, h.buffers.bufferAt(id).text(),
-                          &h.records),
+    MatchRun run(*h.engine);
+    EXPECT_EQ(verifyInput(*h.engine, run, h.buffers,
+                          h.buffers.bufferAt(id).text(), &h.records),
               Verdict::NoVerdict)
         << directive;
     const std::string column = directive[5] == '-' ? "12" : "8";
