@@ -31,6 +31,14 @@ def _cases():
         if i % 3 == 0:
             lines[21] = "line 21 value broken"
         cases.append((check, "\n".join(lines) + "\n", {"match_full_lines": i % 2 == 0}))
+    # Larger texts, so that checks spend long enough in the engine for the
+    # threads to overlap there.
+    lines = [f"op {j}: %r{j} = add %r{j - 1}, {j % 7}" for j in range(1, 4000)]
+    check = "".join(f"CHECK: op {j}: [[R{j}:%r[0-9]+]] = add\nCHECK-NOT: op {j + 1}: x\n"
+                    for j in range(1, 4000, 40))
+    cases.append((check, "\n".join(lines) + "\n", {"dump_input": "always"}))
+    lines[2000] = "op 2001: lost"
+    cases.append((check, "\n".join(lines) + "\n", {}))
     return cases
 
 
