@@ -14,7 +14,6 @@ Exits with 77 (a skipped test for ctest) when cmake's cpack or the Debian
 package tools are not installed.
 
 Usage: check_package.py --cmake CMAKE --cpack CPACK --build-dir DIR --source-dir DIR
-                        [--python INTERPRETER --python-dir RELATIVE_DIR]
 """
 import argparse
 import glob
@@ -72,40 +71,7 @@ def installed_version(binary):
     return m.group(1) if m else None
 
 
-# Run by the interpreter against an installed module: a passing check, a
-# failing one through assert_passes, and the module's own place.
-PYTHON_PROBE = r"""
-import sys, trovex
-assert trovex.__file__.startswith(sys.argv[1]), trovex.__file__
-assert trovex.check("CHECK: a\n", "a\n").passed
-try:
-    trovex.assert_passes("CHECK: a\nCHECK-NEXT: c\n", "a\nb\nc\n")
-except trovex.CheckFailure as failure:
-    first = str(failure).split("\n")[0]
-    assert first.startswith("1 error; first: check:2: CHECK-NEXT: "), first
-else:
-    raise SystemExit("assert_passes passed a failing check")
-print("ok")
-"""
-
-
-def check_python(python, package_dir, problems, where):
-    """Imports the module installed in package_dir and checks with it."""
-    for pattern in ("trovex/__init__.py", "trovex/_native*.so"):
-        if not glob.glob(os.path.join(package_dir, pattern)):
-            problems.append(f"{where}: {pattern} missing under {package_dir}")
-            return
-    env = {k: v for k, v in os.environ.items() if k not in ("TROVEX_OPTS", "PYTHONPATH")}
-    env["PYTHONPATH"] = package_dir
-    proc = run([python, "-c", PYTHON_PROBE, package_dir], env=env, cwd=package_dir)
-    if proc.returncode != 0 or proc.stdout.decode().strip() != "ok":
-        problems.append(f"{where}: the installed Python module failed:\n"
-                        f"{proc.stdout.decode()}{proc.stderr.decode()[:2000]}")
-    else:
-        print(f"{where}: the Python module checks")
-
-
-def check_install(cmake, build_dir, source_dir, scratch, problems, args):
+def check_install(cmake, build_dir, source_dir, scratch, problems):
     prefix = os.path.join(scratch, "prefix")
     proc = run([cmake, "--install", build_dir, "--prefix", prefix])
     if proc.returncode != 0:
@@ -126,57 +92,19 @@ def check_install(cmake, build_dir, source_dir, scratch, problems, args):
                        os.path.join(prefix, "share/doc/trovex/examples"),
                        problems, "cmake --install")
     print(f"cmake --install: {n} example runs")
-    if args.python:
-        check_python(args.python, os.path.join(prefix, args.python_dir), problems,
-                     "cmake --install")
 
 
-def check_python_package(deb, args, scratch, problems):
-    """The package python3-trovex: fields, files, lintian, and the module."""
-    where = f"package {os.path.basename(deb)}"
-    fields = {}
-    for field in ("Package", "Section", "Depends", "Description"):
-        fields[field] = run(["dpkg-deb", "-f", deb, field]).stdout.decode().strip()
-    if fields["Package"] != "python3-trovex" or fields["Section"] != "python":
-        problems.append(f"{where}: package {fields['Package']!r}, section {fields['Section']!r}")
-    for needed in ("python3 (>= ", "python3 (<< ", "libc6", "libstdc++6"):
-        if needed not in fields["Depends"]:
-            problems.append(f"{where}: Depends lacks {needed!r}: {fields['Depends']!r}")
-    if not fields["Description"]:
-        problems.append(f"{where}: empty Description field")
-    listing = run(["dpkg-deb", "-c", deb]).stdout.decode()
-    for path in ("./usr/share/doc/python3-trovex/copyright",
-                 "./usr/share/doc/python3-trovex/changelog.gz",
-                 f"./usr/{args.python_dir}/trovex/__init__.py"):
-        if not re.search(r"\s" + re.escape(path) + r"$", listing, re.M):
-            problems.append(f"{where}: lacks {path}")
-    if shutil.which("lintian"):
-        proc = run(["lintian", "--fail-on", "error,warning", deb])
-        if proc.returncode != 0:
-            problems.append(f"{where}: lintian:\n{proc.stdout.decode()}{proc.stderr.decode()}")
-    root = os.path.join(scratch, "python-root")
-    proc = run(["dpkg", "-x", deb, root])
-    if proc.returncode != 0:
-        problems.append(f"{where}: dpkg -x failed:\n{proc.stderr.decode()}")
-        return
-    check_python(args.python, os.path.join(root, "usr", args.python_dir), problems, where)
-
-
-def check_package(cpack, build_dir, source_dir, scratch, problems, args):
+def check_package(cpack, build_dir, source_dir, scratch, problems):
     outdir = os.path.join(scratch, "package")
     proc = run([cpack, "-G", "DEB", "-B", outdir,
                 "--config", os.path.join(build_dir, "CPackConfig.cmake")], cwd=scratch)
-    debs = glob.glob(os.path.join(outdir, "trovex_*.deb"))
-    python_debs = glob.glob(os.path.join(outdir, "python3-trovex_*.deb"))
-    others = set(glob.glob(os.path.join(outdir, "*.deb"))) - set(debs) - set(python_debs)
-    if proc.returncode != 0 or len(debs) != 1 or others \
-            or len(python_debs) > 1 or (args.python and not python_debs):
-        problems.append(f"cpack failed ({proc.returncode}, packages "
-                        f"{sorted(os.path.basename(d) for d in debs + python_debs + list(others))}):\n"
+    # The Python module's package is check_python_package.py's.
+    debs = [d for d in glob.glob(os.path.join(outdir, "*.deb"))
+            if not os.path.basename(d).startswith("python3-trovex_")]
+    if proc.returncode != 0 or len(debs) != 1:
+        problems.append(f"cpack failed ({proc.returncode}, {len(debs)} packages):\n"
                         f"{proc.stdout.decode()}{proc.stderr.decode()}")
         return
-    if python_debs and args.python:
-        check_python_package(python_debs[0], args, scratch, problems)
     deb = debs[0]
     fields = {}
     for field in ("Package", "Version", "Architecture", "Maintainer", "Depends",
@@ -234,8 +162,6 @@ def main():
     ap.add_argument("--cpack", required=True)
     ap.add_argument("--build-dir", required=True)
     ap.add_argument("--source-dir", required=True)
-    ap.add_argument("--python", help="interpreter the Python module was built for")
-    ap.add_argument("--python-dir", help="the module's folder relative to the prefix")
     args = ap.parse_args()
     args.build_dir = os.path.abspath(args.build_dir)
     args.source_dir = os.path.abspath(args.source_dir)
@@ -252,7 +178,7 @@ def main():
         for name, step in (("install", check_install), ("package", check_package)):
             problems = []
             step(args.cmake if name == "install" else args.cpack,
-                 args.build_dir, args.source_dir, scratch, problems, args)
+                 args.build_dir, args.source_dir, scratch, problems)
             results.append((name, problems))
     failed = 0
     for name, problems in results:
