@@ -75,4 +75,9 @@ RegexOutcome searchExpression(const CompiledExpression &compiled,
   return RegexOutcome::noMatch();
 }
 
+ExpressionCache &ExpressionCache::forThisThread() {
+  thread_local ExpressionCache cache;
+  return cache;
+}
+
 } // namespace trovex

@@ -33,6 +33,12 @@ struct CompiledExpression {
 // found in the old generation move back into the current one.
 class ExpressionCache {
 public:
+  // The cache of the calling thread, made on its first use there and
+  // destroyed when the thread ends. Every run on the thread may use it: a
+  // thread makes one lookup at a time and is done with what it found
+  // before its next lookup, and an entry depends on nothing but its key.
+  static ExpressionCache &forThisThread();
+
   // The compiled form of expression with flags, compiled on first use.
   const CompiledExpression &lookup(std::string_view expression,
                                    unsigned flags);

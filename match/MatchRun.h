@@ -2,6 +2,11 @@
 // reads, the cache of expressions it compiles, and where its diagnostics
 // go.
 //
+// The cache is the calling thread's (ExpressionCache::forThisThread): a
+// compiled expression depends on nothing but its text and flags, so the
+// runs one thread makes one after another share their compilations, and a
+// parsed check run many times compiles its expressions once per thread.
+//
 // A run only reads its CheckEngine (or VariableTable), which must outlive
 // it; every write of a verification goes into the run. Any number of runs
 // may use one engine at once, each from one thread, provided each writes
@@ -36,7 +41,7 @@ public:
   const VariableTable &variableTable() const { return *variables_; }
   VariableValues &values() { return values_; }
   const VariableValues &values() const { return values_; }
-  ExpressionCache &expressionCache() { return cache_; }
+  ExpressionCache &expressionCache() { return *cache_; }
 
   // Where this run's diagnostics go; null restores the default.
   void setDiagnosticStream(OutStream *stream) { diagnostics_ = stream; }
@@ -54,7 +59,7 @@ private:
   const CheckEngine *engine_ = nullptr;
   OutStream *diagnostics_ = nullptr;
   VariableValues values_;
-  ExpressionCache cache_;
+  ExpressionCache *cache_ = &ExpressionCache::forThisThread();
 };
 
 } // namespace trovex
