@@ -371,16 +371,24 @@ class Result:
         """One line: the number of errors and the first one's place and message.
 
         ``"2 errors; first: check:12: CHECK-NEXT: expected string not found
-        in input"``; ``"no errors"`` for a result without error
-        diagnostics, with the status when it is not 0.
+        in input"`` (``"1 error; ..."``), the line the GoogleTest matcher
+        writes. A result without error diagnostics gives its status and the
+        first line of stderr: ``"0 errors (status 2); first line: ..."``, or
+        ``"0 errors (status 0); nothing written"``.
         """
         errors = self.errors
         if not errors:
-            return "no errors" if self.passed else f"no errors, status {self.status}"
+            summary = f"0 errors (status {self.status})"
+            if not self.stderr_bytes:
+                return summary + "; nothing written"
+            return summary + "; first line: " + self.stderr.split("\n", 1)[0]
         first = errors[0]
         location = first.location
         place = f"{location}: " if location else ""
-        return f"{_plural(len(errors), 'error')}; first: {place}{first.message}"
+        # A message of several lines would break the one line; the whole
+        # message follows in stderr anyway.
+        message = first.message.split("\n", 1)[0]
+        return f"{_plural(len(errors), 'error')}; first: {place}{message}"
 
     def __repr__(self):
         """``<trovex.Result status=1 1 error; first: check:6: ...>``."""

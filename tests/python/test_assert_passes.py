@@ -57,3 +57,9 @@ def test_parsed_check_assert_passes_strips_colour():
     assert "\x1b[" in caught.value.result.stderr
     uncoloured = trovex.check(FAILING_CHECK, FAILING_INPUT)
     assert str(caught.value) == uncoloured.summary() + "\n" + uncoloured.stderr.rstrip("\n")
+
+
+def test_summary_without_error_diagnostics_gives_status_and_first_line():
+    assert trovex.check("CHECK: a\n", "a\n").summary() == "0 errors (status 0); nothing written"
+    helped = trovex.check("CHECK: a\n", "a\n", dump_input="help")
+    assert helped.stdout and helped.summary() == "0 errors (status 0); nothing written"
