@@ -28,6 +28,8 @@ import subprocess
 import sys
 import tempfile
 
+from step_report import report
+
 SKIP = 77
 
 
@@ -232,15 +234,7 @@ def main():
                 step(args.cpack, args.build_dir, args.source_dir, scratch, problems,
                      args.cxx)
             results.append((name, problems))
-    failed = 0
-    for name, problems in results:
-        if problems:
-            failed += 1
-            print(f"FAIL {name}")
-            for p in problems:
-                print("  " + p.replace("\n", "\n  "))
-    print(f"{len(results) - failed} passed, {failed} failed")
-    return 1 if failed else 0
+    return report(results)
 
 
 if __name__ == "__main__":

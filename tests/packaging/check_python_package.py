@@ -25,6 +25,8 @@ import subprocess
 import sys
 import tempfile
 
+from step_report import report
+
 SKIP = 77
 
 # Run by the interpreter against an installed module: a passing check, a
@@ -146,15 +148,7 @@ def main():
             problems = []
             step(args, scratch, problems)
             results.append((name, problems))
-    failed = 0
-    for name, problems in results:
-        if problems:
-            failed += 1
-            print(f"FAIL {name}")
-            for p in problems:
-                print("  " + p.replace("\n", "\n  "))
-    print(f"{len(results) - failed} passed, {failed} failed")
-    return 1 if failed else 0
+    return report(results)
 
 
 if __name__ == "__main__":
