@@ -372,16 +372,12 @@ class Result:
 
         ``"2 errors; first: check:12: CHECK-NEXT: expected string not found
         in input"`` (``"1 error; ..."``), the line the GoogleTest matcher
-        writes. A result without error diagnostics gives its status and the
-        first line of stderr: ``"0 errors (status 2); first line: ..."``, or
-        ``"0 errors (status 0); nothing written"``.
+        writes. A result without error diagnostics gives its status, as the
+        matcher does: ``"no errors, status 0"``.
         """
         errors = self.errors
         if not errors:
-            summary = f"0 errors (status {self.status})"
-            if not self.stderr_bytes:
-                return summary + "; nothing written"
-            return summary + "; first line: " + self.stderr.split("\n", 1)[0]
+            return f"no errors, status {self.status}"
         first = errors[0]
         location = first.location
         place = f"{location}: " if location else ""

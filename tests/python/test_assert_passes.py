@@ -59,7 +59,7 @@ def test_parsed_check_assert_passes_strips_colour():
     assert str(caught.value) == uncoloured.summary() + "\n" + uncoloured.stderr.rstrip("\n")
 
 
-def test_summary_without_error_diagnostics_gives_status_and_first_line():
-    assert trovex.check("CHECK: a\n", "a\n").summary() == "0 errors (status 0); nothing written"
+def test_summary_without_error_diagnostics_gives_the_status_as_the_matcher_does():
+    assert trovex.check("CHECK: a\n", "a\n").summary() == "no errors, status 0"
     helped = trovex.check("CHECK: a\n", "a\n", dump_input="help")
-    assert helped.stdout and helped.summary() == "0 errors (status 0); nothing written"
+    assert helped.stdout and helped.summary() == "no errors, status 0"
