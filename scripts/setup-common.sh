@@ -1,6 +1,6 @@
 # Shared by scripts/test and scripts/trovex: installs the Debian packages the
 # build needs when any is missing, without asking anything.
-trovex_packages="g++ cmake make libncurses-dev libgtest-dev libbenchmark-dev python3
+trovex_packages="g++ cmake make libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev python3
   python3-dev pybind11-dev python3-pytest"
 
 trovex_install_missing() {
