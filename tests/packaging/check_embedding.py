@@ -166,6 +166,9 @@ def main():
     for option in ("--cmake", "--ctest", "--cxx", "--build-dir", "--source-dir"):
         ap.add_argument(option, required=True)
     ap.add_argument("--python", default="/usr/bin/python3")
+    # A sanitizer build's extension loads only with the sanitizer runtime
+    # preloaded into the interpreter; its own pytest run does that.
+    ap.add_argument("--no-python", action="store_true")
     args = ap.parse_args()
     build_dir = os.path.abspath(args.build_dir)
     source_dir = os.path.abspath(args.source_dir)
@@ -203,7 +206,10 @@ def main():
         if proc.returncode != 0:
             problems.append(f"the example's own ctest failed:\n{output_of(proc)[-3000:]}")
         check_pkg_config(args.cxx, source_dir, prefix, scratch, problems)
-        check_python(args.python, source_dir, prefix, problems)
+        if args.no_python:
+            print("pytest: skipped, asked not to run the Python module")
+        else:
+            check_python(args.python, source_dir, prefix, problems)
 
     for p in problems:
         print("FAIL " + p.replace("\n", "\n  "))
