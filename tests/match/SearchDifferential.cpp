@@ -8,6 +8,7 @@
 
 #include "match/ExpressionCache.h"
 #include "match/ExpressionSearch.h"
+#include "match/SimpleExpression.h"
 #include "match/TextSearch.h"
 #include "support/text/RegexHint.h"
 #include "support/text/RegexMatcher.h"
@@ -451,10 +452,21 @@ bool lineHint(const SearchCase &search, bool &found,
   return true;
 }
 
+// The engine-free search of expressions of the simple form.
+bool simpleForm(const SearchCase &search, bool &found,
+                std::vector<std::string_view> &groups) {
+  SimpleExpression simple;
+  if (!simple.parse(search.expression, search.flags))
+    return false;
+  found = simple.search(search.text, groups);
+  return true;
+}
+
 constexpr SearchStrategy kStrategies[] = {
     {"matcher path", &matcherPath},
     {"plain literal", &plainLiteral},
     {"line hint", &lineHint},
+    {"simple form", &simpleForm},
 };
 
 void appendEscaped(std::string &out, std::string_view bytes) {
