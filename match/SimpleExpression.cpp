@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string.h>
 
 namespace trovex {
 
@@ -235,6 +236,7 @@ bool SimpleExpression::parse(std::string_view expression, unsigned flags) {
   groupCount_ = 0;
   startAnchor_ = endAnchor_ = false;
   prefix_.clear();
+  required_.clear();
   if (!(flags & NewlineSensitive) ||
       (flags & ~unsigned(NewlineSensitive | CaseInsensitive)) != 0)
     return false;
@@ -353,110 +355,151 @@ bool SimpleExpression::parse(std::string_view expression, unsigned flags) {
       break;
     prefix_ += literal;
   }
+  size_t runStart = 0;
+  for (size_t k = 0; k <= literals.size(); ++k) {
+    if (k < literals.size() && literals[k] != '\0')
+      continue;
+    if (k - runStart > required_.size())
+      required_ = literals.substr(runStart, k - runStart);
+    runStart = k + 1;
+  }
   return true;
 }
 
-size_t SimpleExpression::leftmostStart(std::string_view text) const {
+size_t SimpleExpression::leftmostStart(std::string_view text, size_t from,
+                                       size_t to) const {
   const char *data = text.data();
   const size_t size = text.size();
   const unsigned count = stepCount_;
   // before[k]: the smallest start of a partial match about to take step k
   // (before[count]: a whole match); inside[k]: one that has taken at least
-  // one byte of repeating step k.
+  // one byte of repeating step k. No state above high holds a start.
   size_t before[kMaxSteps + 1];
   size_t inside[kMaxSteps];
-  size_t nextBefore[kMaxSteps + 1];
-  size_t nextInside[kMaxSteps];
   std::fill(before, before + count + 1, kNone);
   std::fill(inside, inside + count, kNone);
+  int high = -1;
   size_t best = kNone;
-  bool alive = false;
-  size_t at = 0;
+  size_t at = from;
   while (true) {
-    if (!alive) {
+    if (high < 0) {
       // Nothing under way: jump to where a match could start.
       if (startAnchor_) {
         if (at > 0 && data[at - 1] != '\n') {
-          const void *lineFeed = std::memchr(data + at, '\n', size - at);
+          const void *lineFeed = std::memchr(data + at, '\n', to - at);
           if (!lineFeed)
             return kNone;
           at = size_t(static_cast<const char *>(lineFeed) - data) + 1;
         }
       } else if (!prefix_.empty()) {
-        const size_t found =
-            findFixedString(text.substr(at), prefix_, ignoreCase_);
+        const size_t found = findFixedString(text.substr(at, to - at),
+                                             prefix_, ignoreCase_);
         if (found == std::string_view::npos)
           return kNone;
         at += found;
       } else if (!steps_[0].optional) {
-        while (at < size &&
+        while (at < to &&
                !steps_[0].set.has(static_cast<unsigned char>(data[at])))
           ++at;
-        if (at == size)
+        if (at == to)
           return kNone;
       }
     }
     if (best == kNone && before[0] == kNone &&
-        (!startAnchor_ || at == 0 || data[at - 1] == '\n'))
+        (!startAnchor_ || at == 0 || data[at - 1] == '\n')) {
       before[0] = at;
+      high = std::max(high, 0);
+    }
     // Steps that may take nothing pass their starts on.
-    for (unsigned k = 0; k < count; ++k) {
+    for (unsigned k = 0; int(k) <= high && k < count; ++k) {
       size_t start = inside[k];
       if (steps_[k].optional)
         start = std::min(start, before[k]);
-      before[k + 1] = std::min(before[k + 1], start);
+      if (start < before[k + 1]) {
+        before[k + 1] = start;
+        high = std::max(high, int(k + 1));
+      }
     }
-    if (before[count] != kNone &&
+    if (high == int(count) && before[count] != kNone &&
         (!endAnchor_ || at == size || data[at] == '\n'))
       best = std::min(best, before[count]);
-    alive = false;
-    for (unsigned k = 0; k <= count; ++k) {
-      if (before[k] >= best)
-        before[k] = kNone;
-      alive = alive || before[k] != kNone;
-      if (k < count) {
-        if (inside[k] >= best)
+    if (best != kNone) {
+      // Only starts before the best one can still matter.
+      int alive = -1;
+      for (int k = 0; k <= high; ++k) {
+        if (before[k] >= best)
+          before[k] = kNone;
+        if (k < int(count) && inside[k] >= best)
           inside[k] = kNone;
-        alive = alive || inside[k] != kNone;
+        if (before[k] != kNone || (k < int(count) && inside[k] != kNone))
+          alive = k;
       }
+      high = alive;
+      if (high < 0)
+        return best;
     }
-    if (at == size || (best != kNone && !alive))
+    if (at == to)
       return best;
-    // Take the byte at "at".
+    // Take the byte at "at", from the last step down so that each state
+    // is read before it is overwritten.
     const auto byte = static_cast<unsigned char>(data[at]);
-    std::fill(nextBefore, nextBefore + count + 1, kNone);
-    std::fill(nextInside, nextInside + count, kNone);
-    alive = false;
-    for (unsigned k = 0; k < count; ++k) {
+    int alive = -1;
+    for (int k = std::min(high, int(count) - 1); k >= 0; --k) {
       const Step &step = steps_[k];
-      if (!step.set.has(byte))
-        continue;
-      if (step.repeats) {
-        const size_t start = std::min(before[k], inside[k]);
-        nextInside[k] = std::min(nextInside[k], start);
-        alive = alive || start != kNone;
-      } else if (before[k] != kNone) {
-        nextBefore[k + 1] = std::min(nextBefore[k + 1], before[k]);
-        alive = true;
+      size_t &next = before[k + 1];
+      if (!step.set.has(byte)) {
+        next = kNone;
+        inside[k] = kNone;
+      } else if (step.repeats) {
+        next = kNone;
+        inside[k] = std::min(before[k], inside[k]);
+      } else {
+        next = before[k];
+      }
+      if (alive < 0) {
+        if (next != kNone)
+          alive = k + 1;
+        else if (inside[k] != kNone)
+          alive = k;
       }
     }
-    std::copy(nextBefore, nextBefore + count + 1, before);
-    std::copy(nextInside, nextInside + count, inside);
+    before[0] = kNone;
+    high = alive;
     ++at;
-    if (!alive && best != kNone)
-      return best;
   }
 }
 
 bool SimpleExpression::search(std::string_view text,
                               std::vector<std::string_view> &groups) const {
-  const size_t start = leftmostStart(text);
-  if (start == kNone)
-    return false;
   // An empty text may have no storage; an empty match still needs an
   // address, as the engine's slices have one.
   const char *data = text.data() ? text.data() : "";
   const size_t size = text.size();
+  text = std::string_view(data, size);
+  size_t start = kNone;
+  if (required_.empty()) {
+    start = leftmostStart(text, 0, size);
+  } else {
+    // Only lines that hold the required literal, in order.
+    size_t from = 0; // a line start
+    while (start == kNone && from <= size) {
+      const size_t found = findFixedString(text.substr(from), required_,
+                                           ignoreCase_);
+      if (found == std::string_view::npos)
+        break;
+      const size_t at = from + found;
+      const void *before = memrchr(data + from, '\n', at - from);
+      const size_t lineStart =
+          before ? size_t(static_cast<const char *>(before) - data) + 1 : from;
+      const void *after = std::memchr(data + at, '\n', size - at);
+      const size_t lineEnd =
+          after ? size_t(static_cast<const char *>(after) - data) : size;
+      start = leftmostStart(text, lineStart, lineEnd);
+      from = lineEnd + 1;
+    }
+  }
+  if (start == kNone)
+    return false;
   size_t positions[kMaxSteps + 1];
   size_t at = start;
   for (unsigned k = 0; k < stepCount_; ++k) {

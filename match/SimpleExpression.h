@@ -87,8 +87,10 @@ private:
   // returns the index past it, or npos when it is not of the form.
   size_t readBracket(std::string_view expression, size_t i, ByteSet &set) const;
   bool disjointFollowers() const;
-  // The leftmost start of a match, or npos.
-  size_t leftmostStart(std::string_view text) const;
+  // The leftmost start of a match in text that lies within [from, to),
+  // where from is a line start and to a line end (or the text's end), or
+  // npos. The bytes around the range stay visible to the anchors.
+  size_t leftmostStart(std::string_view text, size_t from, size_t to) const;
 
   Step steps_[kMaxSteps];
   Group groups_[kMaxGroups];
@@ -101,6 +103,9 @@ private:
   // CaseInsensitive): the steps before the first one that is not one
   // literal byte.
   std::string prefix_;
+  // The longest run of literal bytes every match contains, folded the same
+  // way; matches never span lines, so only lines holding it are searched.
+  std::string required_;
 };
 
 } // namespace trovex
