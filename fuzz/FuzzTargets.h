@@ -39,7 +39,8 @@ int fuzzFormat(const uint8_t *data, size_t size);
 int fuzzDiagnostic(const uint8_t *data, size_t size);
 // A whole run: option bits, check text and input text, verified and dumped.
 int fuzzWholeRun(const uint8_t *data, size_t size);
-// Every shortcut of the expression search against the plain search. A
+// Every shortcut of the expression search (the simple form included, also
+// against the engine's windowed search) against the plain search. A
 // header byte, then: when its bit 0 is set, an expression and a text in two
 // sections (bit 1 folds case); otherwise the choices of the case generator
 // of the differential tests. A disagreement aborts.

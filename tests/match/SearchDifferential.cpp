@@ -8,6 +8,7 @@
 
 #include "match/ExpressionCache.h"
 #include "match/ExpressionSearch.h"
+#include "match/SimpleExpression.h"
 #include "match/TextSearch.h"
 #include "support/text/RegexHint.h"
 #include "support/text/RegexMatcher.h"
@@ -104,6 +105,49 @@ constexpr std::array kTextPieces = {
     "\v"sv, "["sv,  "]"sv,  "*"sv,  ","sv,
 };
 
+// Byte sets of the simple form (and a few just outside it: a line feed
+// in the set, letter ranges under folding, forms not read), each with the
+// bytes its samples are drawn from.
+struct SimpleSet {
+  std::string_view expression;
+  std::string_view alphabet;
+};
+constexpr SimpleSet kSimpleSets[] = {
+    {"[0-9]", "0123456789"},     {"[a-z]", "abcxyzQ"},
+    {"[a-z0-9]", "ax09Z"},       {"%[a-z0-9]", "%"},
+    {"[^,]", "ab ,%"},           {"[^ ]", "a b"},
+    {".", "a.\n "},             {"[[:digit:]]", "0129a"},
+    {"[[:alpha:]_]", "aZ_1"},    {"[A-F]", "AFaf0"},
+    {"[]a]", "]a["},             {"[^]a]", "]ab"},
+    {"[a-]", "a-b"},             {"[-a]", "-ab"},
+    {"[0-9a-fx]", "0fx"},        {"[[:upper:]]", "AaZ"},
+    {"[[:lower:]]", "aAz"},      {"[[:space:]]", " \t\n"},
+    {"[^\n]", "a\n"},          {"[\x80-\xff]", "\x80\xff" "a"},
+    {"[!-/]", "!/%a"},           {"[]-a]", "]^a`A"},
+    {"[A-z]", "A_z"},            {"[a-Z]", "a"},
+    {"[Z-a]", "Z_a"},            {"[[:xdigit:]]", "09afAFg"},
+    {"[[:punct:]]", "!%a"},      {"[[:alnum:]]", "a0_"},
+    {"[.]", ".a"},               {"[\\]", "\\a"},
+    {"[[:blank:]]", " \ta"},     {"[[:cntrl:]]", "\x01\t\n"},
+    {"[[.a.]]", "a"},            {"[[=a=]]", "a"},
+    {"[a-c-e]", "ab-"},          {"[[:foo:]]", "f"},
+    {"[^[:digit:]]", "0a"},      {"[[:print:]x]", " ~\x01"},
+    {"[[:graph:]]", " a"},       {"[\x01-\x7f]", "a\n"},
+    {"[^a-z]", "aZ%"},           {"[%$]", "%$"},
+};
+
+// Repetitions of the simple form, and near misses.
+constexpr std::array kSimpleRepetitions = {
+    ""sv, ""sv, "+"sv, "+"sv, "*"sv, "?"sv, "{2}"sv, "+?"sv, "{1,}"sv, "**"sv,
+};
+
+// Literal bytes, some escaped.
+constexpr std::array kSimpleLiterals = {
+    "%"sv, "\\$"sv, "\\."sv, ","sv, "x"sv, "0"sv, "-"sv, "_"sv, " "sv,
+    "a"sv, "A"sv, "{"sv, "}"sv, "]"sv, "\\("sv, "\\["sv, "\\{"sv,
+    ":"sv, "\\n"sv, "\\<"sv, "\xe9"sv,
+};
+
 // A piece of expression with a text it is likely to match (the "sample"):
 // texts are built from samples so that many cases match.
 struct Piece {
@@ -145,7 +189,9 @@ public:
     search.flags = NewlineSensitive;
     if (choices_.oneIn(2))
       search.flags |= CaseInsensitive;
-    if (choices_.oneIn(2)) {
+    if (choices_.oneIn(3)) {
+      search.expression = simpleShape();
+    } else if (choices_.oneIn(2)) {
       Piece whole = alternation(0);
       search.expression = whole.expression;
       samples_.push_back(whole.sample);
@@ -178,6 +224,77 @@ private:
     std::string chosen(pickFrom(choices_, kWords));
     samples_.push_back(chosen);
     return chosen;
+  }
+
+  // An expression shaped like the simple form that SimpleExpression
+  // matches, or just outside it: literal words and bytes, byte sets with
+  // one repetition, groups around them, anchors at the ends; rarely a
+  // nested or repeated group, an alternation or an anchor inside.
+  std::string simpleShape() {
+    std::string expression;
+    std::string sample;
+    if (choices_.oneIn(4))
+      expression += '^';
+    const unsigned pieces = 1 + choices_.pick(6);
+    unsigned open = 0;
+    for (unsigned i = 0; i < pieces; ++i) {
+      if (open == 0 && choices_.oneIn(3)) {
+        expression += '(';
+        ++open;
+        if (choices_.oneIn(16)) {
+          expression += '(';
+          ++open;
+        }
+      }
+      std::string piece;
+      std::string pieceSample;
+      switch (choices_.pick(4)) {
+      case 0: {
+        const std::string chosen = word();
+        piece = escapeRegex(chosen);
+        pieceSample = chosen;
+        break;
+      }
+      case 1: {
+        piece = std::string(pickFrom(choices_, kSimpleLiterals));
+        pieceSample = piece.size() == 2 && piece[0] == '\\' ? piece.substr(1)
+                                                           : piece;
+        break;
+      }
+      default: {
+        const SimpleSet &set =
+            kSimpleSets[choices_.pick(unsigned(std::size(kSimpleSets)))];
+        const std::string_view repetition = pickFrom(choices_, kSimpleRepetitions);
+        piece = std::string(set.expression) + std::string(repetition);
+        const unsigned copies =
+            repetition.empty() ? 1 : choices_.pick(4);
+        for (unsigned k = 0; k < copies; ++k)
+          pieceSample += set.alphabet[choices_.pick(unsigned(set.alphabet.size()))];
+        break;
+      }
+      }
+      expression += piece;
+      sample += pieceSample;
+      samples_.push_back(pieceSample);
+      if (choices_.oneIn(64))
+        expression += choices_.oneIn(2) ? "|"sv : "^"sv;
+      if (open > 0 && choices_.oneIn(2)) {
+        while (open > 0) {
+          expression += ')';
+          --open;
+        }
+        if (choices_.oneIn(16))
+          expression += pickFrom(choices_, kGroupRepetitions);
+      }
+    }
+    while (open > 0) {
+      expression += ')';
+      --open;
+    }
+    if (choices_.oneIn(4))
+      expression += '$';
+    samples_.push_back(sample);
+    return expression;
   }
 
   Piece alternation(unsigned depth) {
@@ -451,10 +568,21 @@ bool lineHint(const SearchCase &search, bool &found,
   return true;
 }
 
+// The engine-free search of expressions of the simple form.
+bool simpleForm(const SearchCase &search, bool &found,
+                std::vector<std::string_view> &groups) {
+  SimpleExpression simple;
+  if (!simple.parse(search.expression, search.flags))
+    return false;
+  found = simple.search(search.text, groups);
+  return true;
+}
+
 constexpr SearchStrategy kStrategies[] = {
     {"matcher path", &matcherPath},
     {"plain literal", &plainLiteral},
     {"line hint", &lineHint},
+    {"simple form", &simpleForm},
 };
 
 void appendEscaped(std::string &out, std::string_view bytes) {
@@ -545,6 +673,34 @@ std::string compareSearches(const SearchCase &search) {
              describeResult(text, found, groups) + ", the plain search " +
              describeResult(text, want, expected) + "; " +
              describeCase(search);
+  }
+  // Texts beyond the engine's offsets are searched in windows of whole
+  // lines; the simple form must find there what the windowed engine finds
+  // (where it finds anything: a line longer than a window is refused).
+  SimpleExpression simple;
+  if (simple.parse(search.expression, search.flags)) {
+    std::vector<std::string_view> simpleGroups;
+    const bool simpleFound = simple.search(text, simpleGroups);
+    for (uint64_t limit : {2, 3, 5, 8, 13}) {
+      RegexMatcher windowed(search.expression, search.flags);
+      windowed.setOffsetLimit(limit);
+      std::vector<std::string_view> groups;
+      const RegexOutcome outcome = windowed.search(text, &groups);
+      if (outcome.isFailure())
+        continue;
+      bool same = outcome.isMatch() == simpleFound;
+      if (same && simpleFound) {
+        same = groups.size() == simpleGroups.size();
+        for (size_t i = 0; same && i < groups.size(); ++i)
+          same = sameSlice(groups[i], simpleGroups[i]);
+      }
+      if (!same)
+        return "simple form gives " +
+               describeResult(text, simpleFound, simpleGroups) +
+               ", the engine in windows of " + std::to_string(limit) +
+               " bytes " + describeResult(text, outcome.isMatch(), groups) +
+               "; " + describeCase(search);
+    }
   }
   if (want) {
     const RegexHint hint = analyzeRegex(search.expression);

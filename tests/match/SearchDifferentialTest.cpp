@@ -6,10 +6,13 @@
 
 #include "match/ExpressionCache.h"
 #include "match/ExpressionSearch.h"
+#include "match/SimpleExpression.h"
 #include "support/text/RegexHint.h"
 #include "support/text/RegexMatcher.h"
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 namespace trovex::testing {
 namespace {
@@ -84,6 +87,9 @@ TEST(SearchDifferentialTest, GeneratedCasesAgree) {
   unsigned literals = 0;
   unsigned hinted = 0;
   unsigned hintedMatches = 0;
+  unsigned simple = 0;
+  unsigned simpleMatches = 0;
+  unsigned simpleGroups = 0;
   for (unsigned i = 0; i < kCases; ++i) {
     const SearchCase search = generateSearchCase(choices);
     const std::string difference = compareSearches(search);
@@ -93,6 +99,12 @@ TEST(SearchDifferentialTest, GeneratedCasesAgree) {
     RegexMatcher plain(search.expression, search.flags);
     const bool found = plain.match(search.text);
     matched += found;
+    SimpleExpression form;
+    if (form.parse(search.expression, search.flags)) {
+      ++simple;
+      simpleMatches += found;
+      simpleGroups += found && form.groupCount() > 0;
+    }
     std::string literal;
     if (isPlainLiteral(search.expression, literal)) {
       ++literals;
@@ -109,6 +121,12 @@ TEST(SearchDifferentialTest, GeneratedCasesAgree) {
   EXPECT_GT(literals, kCases / 50);
   EXPECT_GT(hinted, kCases / 20);
   EXPECT_GT(hintedMatches, kCases / 50);
+  EXPECT_GT(simple, kCases / 10);
+  EXPECT_GT(simpleMatches, kCases / 20);
+  EXPECT_GT(simpleGroups, kCases / 50);
+  std::cout << "simple form: " << simple << " of " << kCases
+            << " cases accepted, " << simpleMatches << " matched, "
+            << simpleGroups << " with groups\n";
 }
 
 TEST(SearchDifferentialTest, ByteChoicesAreDeterministic) {

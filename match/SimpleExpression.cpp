@@ -1,0 +1,526 @@
+// Parsing into steps, then a search in two passes.
+//
+// Why the greedy reading is the engine's match: take a match of the
+// longest length at some start, and the first step k that takes fewer bytes
+// in it than greedily possible. The byte after what step k took is in the
+// set of step k; in the match it is either taken by a later step j, all
+// steps between taking nothing (so they may be empty and j directly follows
+// k, which parse rejects since the sets meet), or it lies past the match
+// end, with every later step empty: then the greedy choice gives a longer
+// match (no set holds the line feed, so "$" cannot hold before that byte).
+// So the longest match is the greedy one, and it is reached by one
+// decomposition only, which fixes every group. The same argument shows that
+// the greedy reading succeeds at every start where any match does.
+//
+// The leftmost start is found by one pass of a state set over the text:
+// each state remembers the smallest start that reaches it (a later start
+// in the same state can do nothing the earlier one cannot), new starts are
+// added at every position until a match is known, and the pass stops once
+// no state holds a start before the best match start. With no state alive
+// the pass jumps to the next place a match could start: a line start under
+// "^", else the next occurrence of the literal prefix, else the next byte
+// the first step takes.
+//
+// What the engine does, as found by experiment with RegexMatcher (C locale,
+// REG_NEWLINE): see the comment at readBracket and the pinned cases of the
+// differential test.
+#include "match/SimpleExpression.h"
+
+#include "match/TextSearch.h"
+#include "support/text/RegexMatcher.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string.h>
+
+namespace trovex {
+
+namespace {
+
+constexpr size_t kNone = std::string_view::npos;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+unsigned char fold(unsigned char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
+
+// Bytes that a backslash before them leaves standing for themselves, with
+// and without CaseInsensitive: punctuation that is no operator after a
+// backslash, and the blank.
+bool isPlainEscape(char c) {
+  static constexpr std::string_view kPlain = "!\"#$%&()*+,-./:;=?@[\\]^_{|}~ ";
+  return c != '\0' && kPlain.find(c) != std::string_view::npos;
+}
+
+// The classes of the C locale.
+bool classMember(std::string_view name, unsigned char c, bool &known) {
+  known = true;
+  const bool upper = c >= 'A' && c <= 'Z';
+  const bool lower = c >= 'a' && c <= 'z';
+  const bool digit = c >= '0' && c <= '9';
+  const bool graph = c >= 0x21 && c <= 0x7e;
+  if (name == "alpha")
+    return upper || lower;
+  if (name == "digit")
+    return digit;
+  if (name == "alnum")
+    return upper || lower || digit;
+  if (name == "upper")
+    return upper;
+  if (name == "lower")
+    return lower;
+  if (name == "xdigit")
+    return digit || (fold(c) >= 'a' && fold(c) <= 'f');
+  if (name == "space")
+    return c == ' ' || (c >= '\t' && c <= '\r');
+  if (name == "blank")
+    return c == ' ' || c == '\t';
+  if (name == "cntrl")
+    return c < 0x20 || c == 0x7f;
+  if (name == "print")
+    return c >= 0x20 && c <= 0x7e;
+  if (name == "graph")
+    return graph;
+  if (name == "punct")
+    return graph && !upper && !lower && !digit;
+  known = false;
+  return false;
+}
+
+} // namespace
+
+bool SimpleExpression::ByteSet::intersects(const ByteSet &other) const {
+  for (int i = 0; i < 4; ++i)
+    if (bits[i] & other.bits[i])
+      return true;
+  return false;
+}
+
+bool SimpleExpression::ByteSet::empty() const {
+  return (bits[0] | bits[1] | bits[2] | bits[3]) == 0;
+}
+
+// A list starting with "^" is the complement, without the line feed.
+// Range ends compare as bytes; a range whose ends are out of order is an
+// error, left to the engine. Under CaseInsensitive the engine's handling of
+// a range from a letter to a non-letter (or across the letters) was found to
+// differ from a plain fold ("[]-a]" does not match "a"), so ranges there are
+// read only between two small letters, two capitals, or two non-letters;
+// the set is then closed under A to Z folding, with the classes upper and
+// lower standing for alpha.
+size_t SimpleExpression::readBracket(std::string_view expression, size_t i,
+                                     ByteSet &set) const {
+  const size_t size = expression.size();
+  ++i;
+  bool negated = false;
+  if (i < size && expression[i] == '^') {
+    negated = true;
+    ++i;
+  }
+  ByteSet members;
+  auto letterKind = [](unsigned char c) {
+    return c >= 'a' && c <= 'z' ? 1 : c >= 'A' && c <= 'Z' ? 2 : 0;
+  };
+  bool first = true;
+  bool closed = false;
+  while (i < size) {
+    const char c = expression[i];
+    if (c == '\0' || c == '\n')
+      return kNone;
+    if (c == ']' && !first) {
+      ++i;
+      closed = true;
+      break;
+    }
+    if (c == '[' && i + 1 < size &&
+        (expression[i + 1] == '.' || expression[i + 1] == '='))
+      return kNone;
+    if (c == '[' && i + 1 < size && expression[i + 1] == ':') {
+      const size_t end = expression.find(":]", i + 2);
+      if (end == std::string_view::npos)
+        return kNone;
+      std::string_view name = expression.substr(i + 2, end - (i + 2));
+      if (ignoreCase_ && (name == "upper" || name == "lower"))
+        name = "alpha";
+      bool known = false;
+      classMember(name, 'a', known);
+      if (!known)
+        return kNone;
+      for (unsigned b = 0; b < 256; ++b)
+        if (classMember(name, static_cast<unsigned char>(b), known))
+          members.add(static_cast<unsigned char>(b));
+      i = end + 2;
+      // A class cannot start a range.
+      if (i < size && expression[i] == '-' &&
+          !(i + 1 < size && expression[i + 1] == ']'))
+        return kNone;
+      first = false;
+      continue;
+    }
+    // A "-" is a member only first or last; elsewhere it would be a range
+    // start or end, which is not read.
+    if (c == '-' && !first && !(i + 1 < size && expression[i + 1] == ']'))
+      return kNone;
+    first = false;
+    if (c != '-' && i + 2 < size && expression[i + 1] == '-' &&
+        expression[i + 2] != ']') {
+      const char high = expression[i + 2];
+      if (high == '\0' || high == '\n' || high == '[' || high == '-')
+        return kNone;
+      const auto low = static_cast<unsigned char>(c);
+      const auto top = static_cast<unsigned char>(high);
+      if (low > top)
+        return kNone;
+      const bool holdsLetters = (low <= 'Z' && top >= 'A') ||
+                                (low <= 'z' && top >= 'a');
+      if (ignoreCase_ && (letterKind(low) != letterKind(top) ||
+                          (letterKind(low) == 0 && holdsLetters)))
+        return kNone;
+      for (unsigned b = low; b <= top; ++b)
+        members.add(static_cast<unsigned char>(b));
+      i += 3;
+      continue;
+    }
+    members.add(static_cast<unsigned char>(c));
+    ++i;
+  }
+  if (!closed)
+    return kNone;
+  if (ignoreCase_) {
+    for (unsigned c = 'a'; c <= 'z'; ++c) {
+      const auto small = static_cast<unsigned char>(c);
+      const auto capital = static_cast<unsigned char>(c - 'a' + 'A');
+      if (members.has(small) || members.has(capital)) {
+        members.add(small);
+        members.add(capital);
+      }
+    }
+  }
+  if (negated) {
+    for (uint64_t &word : members.bits)
+      word = ~word;
+  }
+  // A negated list never matches a line feed; a list that holds one is
+  // not of the form.
+  if (members.has('\n')) {
+    if (!negated)
+      return kNone;
+  }
+  set = ByteSet();
+  for (unsigned b = 0; b < 256; ++b) {
+    const auto byte = static_cast<unsigned char>(b);
+    if (byte != '\n' && members.has(byte))
+      set.add(byte);
+  }
+  return i;
+}
+
+bool SimpleExpression::disjointFollowers() const {
+  for (unsigned k = 0; k < stepCount_; ++k) {
+    const Step &step = steps_[k];
+    if (!step.optional && !step.repeats)
+      continue;
+    for (unsigned j = k + 1; j < stepCount_; ++j) {
+      if (step.set.intersects(steps_[j].set))
+        return false;
+      if (!steps_[j].optional)
+        break;
+    }
+  }
+  return true;
+}
+
+bool SimpleExpression::parse(std::string_view expression, unsigned flags) {
+  stepCount_ = 0;
+  groupCount_ = 0;
+  startAnchor_ = endAnchor_ = false;
+  prefix_.clear();
+  required_.clear();
+  if (!(flags & NewlineSensitive) ||
+      (flags & ~unsigned(NewlineSensitive | CaseInsensitive)) != 0)
+    return false;
+  ignoreCase_ = (flags & CaseInsensitive) != 0;
+  const size_t size = expression.size();
+  if (size == 0 || size > kMaxExpressionSize)
+    return false;
+
+  auto isRepetition = [&](size_t at) {
+    if (at >= size)
+      return false;
+    const char c = expression[at];
+    return c == '*' || c == '+' || c == '?' ||
+           (c == '{' && at + 1 < size && isDigit(expression[at + 1]));
+  };
+  std::string literals; // each step's literal byte, or NUL
+  bool inGroup = false;
+  size_t i = 0;
+  if (expression[0] == '^') {
+    startAnchor_ = true;
+    i = 1;
+  }
+  while (i < size) {
+    const char c = expression[i];
+    ByteSet set;
+    char literal = '\0';
+    switch (c) {
+    case '\0':
+    case '\n':
+    case '^':
+    case '|':
+    case '*':
+    case '+':
+    case '?':
+      return false;
+    case '$':
+      if (i + 1 != size || inGroup)
+        return false;
+      endAnchor_ = true;
+      ++i;
+      continue;
+    case '(':
+      if (inGroup || groupCount_ == kMaxGroups)
+        return false;
+      groups_[groupCount_].first = uint8_t(stepCount_);
+      inGroup = true;
+      ++i;
+      continue;
+    case ')':
+      if (!inGroup || stepCount_ == groups_[groupCount_].first)
+        return false;
+      groups_[groupCount_++].end = uint8_t(stepCount_);
+      inGroup = false;
+      ++i;
+      if (isRepetition(i))
+        return false;
+      continue;
+    case '{':
+      if (i + 1 < size && isDigit(expression[i + 1]))
+        return false;
+      literal = c;
+      ++i;
+      break;
+    case '\\':
+      if (i + 1 >= size || !isPlainEscape(expression[i + 1]))
+        return false;
+      literal = expression[i + 1];
+      i += 2;
+      break;
+    case '[':
+      i = readBracket(expression, i, set);
+      if (i == kNone)
+        return false;
+      break;
+    case '.':
+      // Any byte but the line feed and NUL.
+      for (unsigned b = 1; b < 256; ++b)
+        if (b != '\n')
+          set.add(static_cast<unsigned char>(b));
+      ++i;
+      break;
+    default:
+      literal = c;
+      ++i;
+      break;
+    }
+    if (literal != '\0') {
+      const auto byte = static_cast<unsigned char>(literal);
+      set.add(byte);
+      if (ignoreCase_) {
+        set.add(fold(byte));
+        if (byte >= 'a' && byte <= 'z')
+          set.add(static_cast<unsigned char>(byte - 'a' + 'A'));
+      }
+    }
+    if (set.empty() || stepCount_ == kMaxSteps)
+      return false;
+    Step &step = steps_[stepCount_++];
+    step.set = set;
+    step.optional = false;
+    step.repeats = false;
+    if (i < size && (expression[i] == '*' || expression[i] == '?'))
+      step.optional = true;
+    if (i < size && (expression[i] == '*' || expression[i] == '+'))
+      step.repeats = true;
+    if (step.optional || step.repeats)
+      ++i;
+    if (isRepetition(i))
+      return false;
+    literals += step.optional || step.repeats ? '\0' : literal;
+  }
+  if (inGroup || stepCount_ == 0 || !disjointFollowers())
+    return false;
+  for (char literal : literals) {
+    if (literal == '\0')
+      break;
+    prefix_ += literal;
+  }
+  size_t runStart = 0;
+  for (size_t k = 0; k <= literals.size(); ++k) {
+    if (k < literals.size() && literals[k] != '\0')
+      continue;
+    if (k - runStart > required_.size())
+      required_ = literals.substr(runStart, k - runStart);
+    runStart = k + 1;
+  }
+  return true;
+}
+
+size_t SimpleExpression::leftmostStart(std::string_view text, size_t from,
+                                       size_t to) const {
+  const char *data = text.data();
+  const size_t size = text.size();
+  const unsigned count = stepCount_;
+  // before[k]: the smallest start of a partial match about to take step k
+  // (before[count]: a whole match); inside[k]: one that has taken at least
+  // one byte of repeating step k. No state above high holds a start.
+  size_t before[kMaxSteps + 1];
+  size_t inside[kMaxSteps];
+  std::fill(before, before + count + 1, kNone);
+  std::fill(inside, inside + count, kNone);
+  int high = -1;
+  size_t best = kNone;
+  size_t at = from;
+  while (true) {
+    if (high < 0) {
+      // Nothing under way: jump to where a match could start.
+      if (startAnchor_) {
+        if (at > 0 && data[at - 1] != '\n') {
+          const void *lineFeed = std::memchr(data + at, '\n', to - at);
+          if (!lineFeed)
+            return kNone;
+          at = size_t(static_cast<const char *>(lineFeed) - data) + 1;
+        }
+      } else if (!prefix_.empty()) {
+        const size_t found = findFixedString(text.substr(at, to - at),
+                                             prefix_, ignoreCase_);
+        if (found == std::string_view::npos)
+          return kNone;
+        at += found;
+      } else if (!steps_[0].optional) {
+        while (at < to &&
+               !steps_[0].set.has(static_cast<unsigned char>(data[at])))
+          ++at;
+        if (at == to)
+          return kNone;
+      }
+    }
+    if (best == kNone && before[0] == kNone &&
+        (!startAnchor_ || at == 0 || data[at - 1] == '\n')) {
+      before[0] = at;
+      high = std::max(high, 0);
+    }
+    // Steps that may take nothing pass their starts on.
+    for (unsigned k = 0; int(k) <= high && k < count; ++k) {
+      size_t start = inside[k];
+      if (steps_[k].optional)
+        start = std::min(start, before[k]);
+      if (start < before[k + 1]) {
+        before[k + 1] = start;
+        high = std::max(high, int(k + 1));
+      }
+    }
+    if (high == int(count) && before[count] != kNone &&
+        (!endAnchor_ || at == size || data[at] == '\n'))
+      best = std::min(best, before[count]);
+    if (best != kNone) {
+      // Only starts before the best one can still matter.
+      int alive = -1;
+      for (int k = 0; k <= high; ++k) {
+        if (before[k] >= best)
+          before[k] = kNone;
+        if (k < int(count) && inside[k] >= best)
+          inside[k] = kNone;
+        if (before[k] != kNone || (k < int(count) && inside[k] != kNone))
+          alive = k;
+      }
+      high = alive;
+      if (high < 0)
+        return best;
+    }
+    if (at == to)
+      return best;
+    // Take the byte at "at", from the last step down so that each state
+    // is read before it is overwritten.
+    const auto byte = static_cast<unsigned char>(data[at]);
+    int alive = -1;
+    for (int k = std::min(high, int(count) - 1); k >= 0; --k) {
+      const Step &step = steps_[k];
+      size_t &next = before[k + 1];
+      if (!step.set.has(byte)) {
+        next = kNone;
+        inside[k] = kNone;
+      } else if (step.repeats) {
+        next = kNone;
+        inside[k] = std::min(before[k], inside[k]);
+      } else {
+        next = before[k];
+      }
+      if (alive < 0) {
+        if (next != kNone)
+          alive = k + 1;
+        else if (inside[k] != kNone)
+          alive = k;
+      }
+    }
+    before[0] = kNone;
+    high = alive;
+    ++at;
+  }
+}
+
+bool SimpleExpression::search(std::string_view text,
+                              std::vector<std::string_view> &groups) const {
+  // An empty text may have no storage; an empty match still needs an
+  // address, as the engine's slices have one.
+  const char *data = text.data() ? text.data() : "";
+  const size_t size = text.size();
+  text = std::string_view(data, size);
+  size_t start = kNone;
+  if (required_.empty()) {
+    start = leftmostStart(text, 0, size);
+  } else {
+    // Only lines that hold the required literal, in order.
+    size_t from = 0; // a line start
+    while (start == kNone && from <= size) {
+      const size_t found = findFixedString(text.substr(from), required_,
+                                           ignoreCase_);
+      if (found == std::string_view::npos)
+        break;
+      const size_t at = from + found;
+      const void *before = memrchr(data + from, '\n', at - from);
+      const size_t lineStart =
+          before ? size_t(static_cast<const char *>(before) - data) + 1 : from;
+      const void *after = std::memchr(data + at, '\n', size - at);
+      const size_t lineEnd =
+          after ? size_t(static_cast<const char *>(after) - data) : size;
+      start = leftmostStart(text, lineStart, lineEnd);
+      from = lineEnd + 1;
+    }
+  }
+  if (start == kNone)
+    return false;
+  size_t positions[kMaxSteps + 1];
+  size_t at = start;
+  for (unsigned k = 0; k < stepCount_; ++k) {
+    positions[k] = at;
+    const Step &step = steps_[k];
+    if (at < size && step.set.has(static_cast<unsigned char>(data[at]))) {
+      ++at;
+      if (step.repeats)
+        while (at < size && step.set.has(static_cast<unsigned char>(data[at])))
+          ++at;
+    }
+  }
+  positions[stepCount_] = at;
+  groups.clear();
+  groups.reserve(groupCount_ + 1);
+  groups.emplace_back(data + start, at - start);
+  for (unsigned g = 0; g < groupCount_; ++g) {
+    const size_t from = positions[groups_[g].first];
+    groups.emplace_back(data + from, positions[groups_[g].end] - from);
+  }
+  return true;
+}
+
+} // namespace trovex
