@@ -28,7 +28,7 @@ import subprocess
 import sys
 import tempfile
 
-from step_report import report
+from step_report import missing_tools, report
 
 SKIP = 77
 
@@ -217,9 +217,7 @@ def main():
     args.build_dir = os.path.abspath(args.build_dir)
     args.source_dir = os.path.abspath(args.source_dir)
 
-    missing = [tool for tool in ("dpkg", "dpkg-deb") if shutil.which(tool) is None]
-    if not os.path.isfile(args.cpack) and shutil.which(args.cpack) is None:
-        missing.append("cpack")
+    missing = missing_tools(args.cpack)
     if missing:
         print(f"skipped: {', '.join(missing)} not installed")
         return SKIP

@@ -1,5 +1,17 @@
-"""The report the packaging checks end with: one FAIL block per step that
-found problems, then a count line; the exit status to return."""
+"""What the packaging checks share: the tools they need before they can
+run, and the report they end with (one FAIL block per step that found
+problems, then a count line)."""
+import os
+import shutil
+
+
+def missing_tools(cpack):
+    """The names of the tools that building and reading a Debian package
+    needs and this machine lacks; cpack is a path or a command name."""
+    missing = [tool for tool in ("dpkg", "dpkg-deb") if shutil.which(tool) is None]
+    if not os.path.isfile(cpack) and shutil.which(cpack) is None:
+        missing.append("cpack")
+    return missing
 
 
 def report(results):
