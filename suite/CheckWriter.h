@@ -1,0 +1,79 @@
+// Writing check lines for a tool's output: the generator behind
+// `trovex-suite generate` and the blocks that `update` writes.
+//
+// Lines are made without their prefix and comment leader (a CheckLine holds
+// the directive's suffix and pattern), so that update can write the same
+// line under whichever prefix the RUN lines call for. Views returned point
+// into the output text given.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace trovex::suite {
+
+// Texts matching regex (POSIX extended, as in the check language's {{...}})
+// become the captures NAME_0, NAME_1, ... in order of first appearance in a
+// block; later occurrences of the same text are uses of the same variable.
+struct VariableRule {
+  std::string name;
+  std::string regex;
+};
+
+// Appends the rules of a built-in set ("ir", "asm", "hex"). Returns false
+// (and appends nothing) for an unknown name.
+[[nodiscard]] bool addRuleSet(std::string_view name,
+                              std::vector<VariableRule> &rules);
+
+// How lines are written: the lines pass under these checking options.
+struct WriteSettings {
+  std::vector<std::string> labelRegexes;
+  std::vector<VariableRule> variables; // tried in this order
+  // -D NAME=VALUE: every occurrence of VALUE is written as [[NAME]].
+  std::vector<std::pair<std::string, std::string>> defines;
+  bool matchFullLines = false;
+  bool strictWhitespace = false;
+  bool ignoreCase = false;
+  bool enableVarScope = false;
+  // The prefixes in use where the lines go (check prefixes of every RUN
+  // line, and the comment prefixes, "COM" and "RUN" when empty): text that
+  // one of them would read as a directive is written so that it matches
+  // literally.
+  std::vector<std::string> checkPrefixes;
+  std::vector<std::string> commentPrefixes;
+};
+
+// One generated directive: prefix + suffix + ":" + (pattern empty ? "" :
+// " " + pattern).
+struct CheckLine {
+  std::string suffix;  // "", "-NEXT", "-EMPTY", "-LABEL", ...; a modifier
+                       // such as "{LITERAL}" included
+  std::string pattern; // the text after ": "
+  std::string render(std::string_view prefix) const;
+  bool operator==(const CheckLine &) const = default;
+};
+
+// The output cut into lines, line ends ("\n" or "\r\n") removed; no last
+// empty line for a final newline.
+std::vector<std::string_view> splitOutputLines(std::string_view output);
+
+// The indexes of the lines that match one of regexes, in order.
+std::vector<size_t> findLabelLines(const std::vector<std::string_view> &lines,
+                                   const std::vector<std::string> &regexes);
+
+// The check lines for lines [begin, end) of an output. With firstIsLabel the
+// first line becomes a LABEL line (anchored when its text occurs in an
+// earlier line of lines), otherwise a plain directive; variables are
+// numbered from 0 within the block.
+std::vector<CheckLine> writeBlock(const std::vector<std::string_view> &lines,
+                                  size_t begin, size_t end, bool firstIsLabel,
+                                  const WriteSettings &settings);
+
+// The check lines for a whole output, one list per block: the lines before
+// the first label line (when there are any), then one block per label line.
+std::vector<std::vector<CheckLine>> writeChecks(std::string_view output,
+                                                const WriteSettings &settings);
+
+} // namespace trovex::suite
