@@ -4,7 +4,8 @@
 A case is a *.t file made of sections, each opened by a line "@@ KIND [ARGS]":
 
     @@ run COMMAND       the command, run by bash in a scratch folder where
-                         `trovex` is on PATH (required, one line)
+                         `trovex` (and each --tool program) is on PATH
+                         (required, one line)
     @@ file NAME         a file written into the scratch folder
     @@ stdin             bytes given to standard input (default: none)
     @@ env               KEY=VALUE lines added to the environment
@@ -20,7 +21,7 @@ joined with "\\n" plus a final "\\n"; an empty section is zero bytes. After the
 kind, the word "noeol" drops the final line feed and "escapes" reads \\n \\r
 \\t \\e \\0 \\xHH and \\\\ in the content.
 
-Usage: run_cases.py --bin PATH DIR_OR_FILE...
+Usage: run_cases.py --bin PATH [--tool NAME=PATH]... DIR_OR_FILE...
 """
 import argparse
 import os
@@ -108,7 +109,7 @@ def visible(data):
             .replace(" \n", "\u2423\n"))
 
 
-def run_case(path, binary):
+def run_case(path, binary, tools=()):
     """The list of problems, or None when the case is skipped."""
     case = parse_case(path)
     if any(os.environ.get(name) for name in case["skip_if_env"]):
@@ -117,6 +118,8 @@ def run_case(path, binary):
         bindir = os.path.join(scratch, ".bin")
         os.mkdir(bindir)
         os.symlink(os.path.abspath(binary), os.path.join(bindir, "trovex"))
+        for name, tool in tools:
+            os.symlink(os.path.abspath(tool), os.path.join(bindir, name))
         for name, body in case["files"]:
             full = os.path.join(scratch, name)
             os.makedirs(os.path.dirname(full), exist_ok=True)
@@ -146,6 +149,8 @@ def run_case(path, binary):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--bin", required=True)
+    ap.add_argument("--tool", action="append", default=[],
+                    help="NAME=PATH: another program put on PATH as NAME")
     ap.add_argument("paths", nargs="+")
     args = ap.parse_args()
     cases = []
@@ -157,7 +162,7 @@ def main():
     failed = 0
     skipped = 0
     for c in cases:
-        problems = run_case(c, args.bin)
+        problems = run_case(c, args.bin, [t.split("=", 1) for t in args.tool])
         if problems is None:
             skipped += 1
             print(f"SKIP {c}")
