@@ -468,7 +468,7 @@ private:
       std::string_view matched = text.substr(span.begin, span.end - span.begin);
       pos = span.end;
       if (span.kind == Span::Control) {
-        pieces.push_back({Piece::Block, "[[:cntrl:]]", {}});
+        pieces.push_back({Piece::Block, "[^[:print:]]", {}});
         ++nextGroup;
       } else if (span.kind == Span::Define) {
         const std::string &name = settings_.defines[span.index].first;
@@ -699,6 +699,18 @@ std::string CheckLine::render(std::string_view prefix) const {
 
 CheckLine emptyOutputCheck(const WriteSettings &settings) {
   return {"-NOT", "{{.}}", settings.strictWhitespace && settings.matchFullLines};
+}
+
+std::string renderBlocks(const std::vector<std::vector<CheckLine>> &blocks,
+                         std::string_view prefix) {
+  std::string text;
+  for (size_t b = 0; b < blocks.size(); ++b) {
+    if (b > 0)
+      text += '\n';
+    for (const CheckLine &line : blocks[b])
+      text += line.render(prefix) + "\n";
+  }
+  return text;
 }
 
 std::vector<std::string_view> splitOutputLines(std::string_view output) {

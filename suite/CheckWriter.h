@@ -100,4 +100,9 @@ std::vector<CheckLine> writeBlock(const std::vector<std::string_view> &lines,
 std::vector<std::vector<CheckLine>> writeChecks(std::string_view output,
                                                 const WriteSettings &settings);
 
+// The blocks written out under prefix, one line each, with an empty line
+// between blocks: the text `trovex-suite generate` prints.
+std::string renderBlocks(const std::vector<std::vector<CheckLine>> &blocks,
+                         std::string_view prefix);
+
 } // namespace trovex::suite

@@ -177,14 +177,7 @@ int runGenerate() {
   if (output.empty()) {
     text = emptyOutputCheck(settings).render(prefix) + "\n";
   } else {
-    bool firstBlock = true;
-    for (const std::vector<CheckLine> &block : writeChecks(output, settings)) {
-      if (!firstBlock)
-        text += "\n";
-      firstBlock = false;
-      for (const CheckLine &line : block)
-        text += line.render(prefix) + "\n";
-    }
+    text = renderBlocks(writeChecks(output, settings), prefix);
   }
 
   // What is printed must pass on the output it came from, under exactly the
