@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 namespace trovex::suite {
@@ -572,35 +573,65 @@ private:
   // The normalized output before line i (with the line feed that ends the
   // line before it).
   std::string_view earlierText(size_t i) {
-    if (joined_.empty() && !normalized_.empty()) {
+    if (starts_.empty()) {
       for (const std::string &line : normalized_) {
         starts_.push_back(joined_.size());
         joined_ += line;
         joined_ += '\n';
       }
-      if (settings_.ignoreCase)
-        joinedLower_ = lowerText(joined_);
+      searched_ = settings_.ignoreCase ? lowerText(joined_) : joined_;
+      // Where each four-byte gram first occurs: a needle cannot occur
+      // before any of its grams first does, which keeps the search for
+      // earlier occurrences of every label from growing with the square
+      // of the output.
+      for (size_t at = 0; at + kGram <= searched_.size(); ++at)
+        firstGram_.emplace(gramAt(searched_, at), at);
     }
     return std::string_view(joined_).substr(0, starts_[i]);
   }
 
+  static constexpr size_t kGram = 4;
+  static uint32_t gramAt(std::string_view text, size_t at) {
+    uint32_t gram = 0;
+    for (size_t k = 0; k < kGram; ++k)
+      gram = (gram << 8) | uint8_t(text[at + k]);
+    return gram;
+  }
+
+  // The earliest place in the output where needle (lower case under
+  // --ignore-case) can start.
+  size_t earliestStart(std::string_view needle) const {
+    size_t lowest = 0;
+    for (size_t k = 0; k + kGram <= needle.size(); ++k) {
+      auto found = firstGram_.find(gramAt(needle, k));
+      if (found == firstGram_.end())
+        return SIZE_MAX;
+      if (found->second >= k)
+        lowest = std::max(lowest, found->second - k);
+    }
+    return lowest;
+  }
+
   bool occursIn(const std::vector<Piece> &pieces, std::string_view earlier,
                 bool anchored) {
-    // A quick test first: the longest literal part must occur.
+    // The longest literal part must occur; no match of the pattern starts
+    // before the line where it first can.
     const std::string *longest = nullptr;
     for (const Piece &piece : pieces)
       if (piece.kind == Piece::Text &&
           (!longest || piece.text.size() > longest->size()))
         longest = &piece.text;
+    size_t from = 0;
     if (longest) {
-      std::string_view haystack = earlier;
-      std::string needle = *longest;
-      if (settings_.ignoreCase) {
-        haystack = std::string_view(joinedLower_).substr(0, earlier.size());
-        needle = lowerText(needle);
-      }
-      if (haystack.find(needle) == std::string_view::npos)
+      std::string needle = settings_.ignoreCase ? lowerText(*longest) : *longest;
+      size_t lowest = earliestStart(needle);
+      if (lowest == SIZE_MAX || lowest >= earlier.size())
         return false;
+      size_t at = std::string_view(searched_).substr(0, earlier.size()).find(needle, lowest);
+      if (at == std::string_view::npos)
+        return false;
+      size_t lineStart = earlier.rfind('\n', at);
+      from = lineStart == std::string_view::npos ? 0 : lineStart + 1;
     }
     unsigned flags = NewlineSensitive;
     if (settings_.ignoreCase)
@@ -609,7 +640,7 @@ private:
     if (!anchored && expression.empty())
       return true;
     RegexMatcher matcher(expression, flags);
-    return matcher.search(earlier).isMatch();
+    return matcher.searchWithin(earlier, from, earlier.size()).isMatch();
   }
 
   const std::vector<std::string_view> &lines_;
@@ -617,7 +648,8 @@ private:
   std::vector<std::string> prefixes_;
   std::vector<CompiledRule> rules_;
   std::vector<std::string> normalized_;
-  std::string joined_, joinedLower_;
+  std::string joined_, searched_;
+  std::unordered_map<uint32_t, size_t> firstGram_;
   std::vector<size_t> starts_;
 };
 
