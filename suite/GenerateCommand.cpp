@@ -14,6 +14,7 @@
 
 #include <trovex/Check.h>
 
+#include <algorithm>
 #include <string>
 
 namespace trovex::suite {
@@ -70,26 +71,45 @@ bool isValidPrefix(std::string_view prefix) {
     settings.labelRegexes.push_back(regex);
   }
 
-  for (const std::string &set : suiteopt::ruleSets.values()) {
-    if (!addRuleSet(set, settings.variables)) {
-      err << kProgram << "unknown rule set '" << set << "' (known: "
-          << ruleSetNames() << ")\n";
-      failed = true;
+  // Rule sets and --var rules are tried in the order of the command line.
+  struct RuleArgument {
+    unsigned position;
+    bool isSet;
+    const std::string *text;
+  };
+  std::vector<RuleArgument> ruleArguments;
+  for (size_t i = 0; i < suiteopt::ruleSets.size(); ++i)
+    ruleArguments.push_back({suiteopt::ruleSets.positions()[i], true,
+                             &suiteopt::ruleSets[i]});
+  for (size_t i = 0; i < suiteopt::variables.size(); ++i)
+    ruleArguments.push_back({suiteopt::variables.positions()[i], false,
+                             &suiteopt::variables[i]});
+  std::stable_sort(ruleArguments.begin(), ruleArguments.end(),
+                   [](const RuleArgument &a, const RuleArgument &b) {
+                     return a.position < b.position;
+                   });
+  for (const RuleArgument &argument : ruleArguments) {
+    const std::string &text = *argument.text;
+    if (argument.isSet) {
+      if (!addRuleSet(text, settings.variables)) {
+        err << kProgram << "unknown rule set '" << text << "' (known: "
+            << ruleSetNames() << ")\n";
+        failed = true;
+      }
+      continue;
     }
-  }
-  for (const std::string &var : suiteopt::variables.values()) {
-    size_t equal = var.find('=');
-    std::string name = var.substr(0, equal);
+    size_t equal = text.find('=');
+    std::string name = text.substr(0, equal);
     if (equal == std::string::npos || !isVariableName(name)) {
-      err << kProgram << "--var '" << var
+      err << kProgram << "--var '" << text
           << "' is not NAME=REGEX with a variable name\n";
       failed = true;
       continue;
     }
-    std::string regex = var.substr(equal + 1);
+    std::string regex = text.substr(equal + 1);
     std::string problem = variableRegexProblem(regex);
     if (!problem.empty()) {
-      err << kProgram << "--var '" << var << "': the expression cannot be "
+      err << kProgram << "--var '" << text << "': the expression cannot be "
           << "used, " << problem << "\n";
       failed = true;
       continue;

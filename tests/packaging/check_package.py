@@ -82,7 +82,8 @@ def check_install(cmake, build_dir, source_dir, scratch, problems):
     if proc.returncode != 0:
         problems.append(f"cmake --install failed:\n{proc.stderr.decode()}")
         return
-    expected = ["bin/trovex", "share/man/man1/trovex.1", "share/doc/trovex/copyright",
+    expected = ["bin/trovex", "share/man/man1/trovex.1", "share/man/man1/trovex-suite.1",
+                "share/doc/trovex/copyright",
                 "share/doc/trovex/examples/failing.check"]
     for rel in expected:
         if not os.path.isfile(os.path.join(prefix, rel)):
@@ -176,6 +177,7 @@ def check_package(cpack, build_dir, source_dir, scratch, problems, cxx=None):
 
     listing = run(["dpkg-deb", "-c", deb]).stdout.decode()
     for path in ("./usr/bin/trovex", "./usr/share/man/man1/trovex.1.gz",
+                 "./usr/share/man/man1/trovex-suite.1.gz",
                  "./usr/share/doc/trovex/copyright", "./usr/share/doc/trovex/changelog.gz"):
         if not re.search(r"\s" + re.escape(path) + r"$", listing, re.M):
             problems.append(f"package lacks {path}")
