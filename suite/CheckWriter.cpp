@@ -329,7 +329,11 @@ public:
       case LineShape::Empty:
         if (first) {
           line.suffix = suffix;
-          line.pattern = "{{^$}}";
+          // A label that matches nothing would leave the next label's
+          // search where it stands, and that label would match there
+          // again: past the first line, an empty label line matches the
+          // line feed before it.
+          line.pattern = label && i > 0 ? "{{[[:space:]]^$}}" : "{{^$}}";
         } else {
           line.suffix = "-EMPTY";
         }
@@ -792,6 +796,12 @@ std::vector<std::vector<CheckLine>> writeChecks(std::string_view output,
   if (lines.empty())
     return blocks;
   std::vector<size_t> labels = findLabelLines(lines, settings.labelRegexes);
+  if (settings.matchFullLines) {
+    // An anchored pattern for an empty line matches no byte, so a second
+    // such label would match where the first one did: empty lines stay in
+    // their block.
+    std::erase_if(labels, [&](size_t i) { return lines[i].empty(); });
+  }
   Writer writer(lines, settings);
   size_t firstLabel = labels.empty() ? lines.size() : labels[0];
   if (firstLabel > 0)

@@ -97,6 +97,9 @@ std::vector<CheckLine> writeBlock(const std::vector<std::string_view> &lines,
 
 // The check lines for a whole output, one list per block: the lines before
 // the first label line (when there are any), then one block per label line.
+// Under matchFullLines an empty line never starts a block (no anchored
+// pattern can match it without matching nothing, which would leave the
+// next label's search at the same place).
 std::vector<std::vector<CheckLine>> writeChecks(std::string_view output,
                                                 const WriteSettings &settings);
 

@@ -66,6 +66,10 @@ std::vector<WriteCase> setups() {
   WriteSettings other = rulesAndLabels({"asm"}, {"^define "});
   other.checkPrefixes = {"FOO"};
   out.push_back({"prefix FOO", other, "FOO"});
+  WriteSettings emptyLabels = rulesAndLabels({"ir"}, {"^$", "^define "});
+  out.push_back({"labels on empty lines", emptyLabels});
+  emptyLabels.matchFullLines = true;
+  out.push_back({"labels on empty lines, full lines", emptyLabels});
   return out;
 }
 
