@@ -134,7 +134,16 @@ bool isValidPrefix(std::string_view prefix) {
     std::string name = define.substr(0, equal);
     if (name[0] == '#') {
       // Numeric variables are left to the checker; no text is written as
-      // them.
+      // them. "#NAME" or "#FORMAT,NAME".
+      std::string numericName = name.substr(name.find(',') == std::string::npos
+                                                ? 1
+                                                : name.find(',') + 1);
+      if (!isVariableName(numericName)) {
+        err << kProgram << "-D" << define << ": '" << numericName
+            << "' is not a variable name\n";
+        failed = true;
+        continue;
+      }
       numericDefines.push_back(define);
       continue;
     }
