@@ -72,8 +72,9 @@ BlockScan scanBlocks(const TestFile &file, const ScanSettings &settings) {
     if (!scan.directives[i])
       continue;
     bool label = scan.directives[i]->isLabel;
-    // LABEL lines that follow each other (one per prefix) open one block.
+    // LABEL lines on consecutive lines (one per prefix) open one block.
     bool continuesHeader = label && previousDirective &&
+                           *previousDirective + 1 == i &&
                            !scan.blocks.empty() &&
                            !scan.blocks.back().headerLines.empty() &&
                            scan.blocks.back().headerLines.back() ==
