@@ -591,9 +591,14 @@ PlanResult planUpdate(const std::string &path, const TestFile &file,
   std::vector<NewBlock> blocks;
   for (const std::string &key : mergeKeyOrders(keyLists))
     blocks.push_back(std::move(blocksByKey[key]));
-  // The lines before the first label always come first.
+  // The lines before the first label always come first. A file whose
+  // checks all stand in LABEL blocks left those lines unchecked on purpose:
+  // they get no block.
   std::stable_partition(blocks.begin(), blocks.end(),
                         [](const NewBlock &b) { return b.key.empty(); });
+  if (ctx.scan.hasLabels && !ctx.scan.blocks.front().headerLines.empty() &&
+      !blocks.empty() && blocks.front().key.empty())
+    blocks.erase(blocks.begin());
 
   // Pair the file's blocks with the new ones.
   std::vector<std::string> removed;
