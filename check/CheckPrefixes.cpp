@@ -7,6 +7,7 @@
 #include "check/CheckPrefixes.h"
 
 #include "support/output/OutStream.h"
+#include "support/text/NumberReader.h"
 #include "support/text/RegexMatcher.h"
 
 #include <algorithm>
@@ -106,31 +107,18 @@ bool decodeColonOrModifiers(std::string_view text, FoundDirective &found) {
 // from the front of text. Returns false (text unchanged) when no number can
 // be read, including one too large for 64 bits.
 bool readSignedDecimal(std::string_view &text, int64_t &value) {
-  size_t pos = 0;
-  bool negative = false;
-  if (pos < text.size() && text[pos] == '-') {
-    negative = true;
-    ++pos;
-  }
-  size_t digitsStart = pos;
-  // Accumulate the magnitude as unsigned to catch overflow exactly.
-  uint64_t magnitude = 0;
-  bool overflow = false;
-  while (pos < text.size() && isAsciiDigit(text[pos])) {
-    uint64_t digit = uint64_t(text[pos] - '0');
-    if (magnitude > (std::numeric_limits<uint64_t>::max() - digit) / 10)
-      overflow = true;
-    else
-      magnitude = magnitude * 10 + digit;
-    ++pos;
-  }
-  if (pos == digitsStart || overflow)
+  std::string_view rest = text;
+  bool negative = rest.starts_with("-");
+  if (negative)
+    rest.remove_prefix(1);
+  uint64_t magnitude;
+  if (!consumeUnsigned(rest, 10, magnitude))
     return false;
   uint64_t limit = negative ? uint64_t(1) << 63 : (uint64_t(1) << 63) - 1;
   if (magnitude > limit)
     return false;
   value = negative ? int64_t(0 - magnitude) : int64_t(magnitude);
-  text.remove_prefix(pos);
+  text = rest;
   return true;
 }
 

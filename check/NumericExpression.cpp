@@ -11,7 +11,7 @@
 #include "check/VariableTable.h"
 #include "check/VariableValues.h"
 #include "support/output/DiagnosticError.h"
-#include "support/text/DigitValue.h"
+#include "support/text/NumberReader.h"
 
 #include <algorithm>
 #include <array>
@@ -63,45 +63,6 @@ SourceSpan emptySpanAt(const char *position) {
 // The view from start up to (not including) end; both in one text.
 std::string_view between(const char *start, const char *end) {
   return std::string_view(start, size_t(end - start));
-}
-
-// Reads an unsigned integer from the front of text: with radix 0 the radix
-// comes from a prefix (0x/0X, 0b/0B, 0o, or a 0 before a decimal digit).
-// Digits are taken greedily; at least one is needed and the value must fit
-// in 64 bits. On success text is moved past the digits.
-bool consumeUnsigned(std::string_view &text, unsigned radix,
-                     uint64_t &result) {
-  std::string_view rest = text;
-  if (radix == 0) {
-    radix = 10;
-    if (rest.size() >= 2 && rest[0] == '0') {
-      char marker = rest[1];
-      if (marker == 'x' || marker == 'X')
-        radix = 16, rest.remove_prefix(2);
-      else if (marker == 'b' || marker == 'B')
-        radix = 2, rest.remove_prefix(2);
-      else if (marker == 'o')
-        radix = 8, rest.remove_prefix(2);
-      else if (marker >= '0' && marker <= '9')
-        radix = 8, rest.remove_prefix(1);
-    }
-  }
-  uint64_t value = 0;
-  size_t count = 0;
-  for (; count < rest.size(); ++count) {
-    int digit = digitValue(rest[count], radix);
-    if (digit < 0)
-      break;
-    if (__builtin_mul_overflow(value, radix, &value) ||
-        __builtin_add_overflow(value, uint64_t(digit), &value))
-      return false;
-  }
-  if (count == 0)
-    return false;
-  rest.remove_prefix(count);
-  text = rest;
-  result = value;
-  return true;
 }
 
 // The numeric-block parser over the remaining text rest_.
@@ -397,7 +358,10 @@ BlockParser::NodeResult BlockParser::parseLiteral(OperandRule rule,
   const char *start = rest_.data();
   std::string_view text = rest_;
   uint64_t magnitude;
-  if (consumeUnsigned(text, rule == OperandRule::DecimalLiteralOnly ? 10 : 0,
+  if (consumeUnsigned(text,
+                      rule == OperandRule::DecimalLiteralOnly
+                          ? 10
+                          : kRadixFromPrefix,
                       magnitude)) {
     rest_ = text;
     return std::unique_ptr<ExprNode>(std::make_unique<LiteralNode>(
@@ -408,7 +372,7 @@ BlockParser::NodeResult BlockParser::parseLiteral(OperandRule rule,
     bool minus = text.starts_with("-");
     if (minus)
       text.remove_prefix(1);
-    if (consumeUnsigned(text, 0, magnitude) &&
+    if (consumeUnsigned(text, kRadixFromPrefix, magnitude) &&
         magnitude <= (minus ? uint64_t(1) << 63 : (uint64_t(1) << 63) - 1)) {
       rest_ = text;
       NumberValue value = minus && magnitude != 0
