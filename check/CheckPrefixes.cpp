@@ -7,6 +7,7 @@
 #include "check/CheckPrefixes.h"
 
 #include "support/output/OutStream.h"
+#include "support/text/CharacterSets.h"
 #include "support/text/NumberReader.h"
 #include "support/text/RegexMatcher.h"
 
@@ -33,10 +34,6 @@ bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 // Letters, digits, "_" and "-": the characters that continue a prefix word.
 bool isNameChar(char c) {
   return isAsciiLetter(c) || isAsciiDigit(c) || c == '_' || c == '-';
-}
-bool isBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
-         c == '\r';
 }
 
 // Validates one list in order; stops at the first bad prefix. Returns true
@@ -68,8 +65,8 @@ bool isBlank(char c) {
 }
 
 // Skips white space at the front of text.
-void skipBlanks(std::string_view &text) {
-  while (!text.empty() && isBlank(text.front()))
+void skipWhitespace(std::string_view &text) {
+  while (!text.empty() && isAsciiWhitespace(text.front()))
     text.remove_prefix(1);
 }
 
@@ -87,11 +84,11 @@ bool decodeColonOrModifiers(std::string_view text, FoundDirective &found) {
     return false;
   while (true) {
     text.remove_prefix(1); // the "{" or the ","
-    skipBlanks(text);
+    skipWhitespace(text);
     if (!text.starts_with("LITERAL"))
       return false;
     text.remove_prefix(7);
-    skipBlanks(text);
+    skipWhitespace(text);
     if (text.starts_with(","))
       continue;
     if (text.starts_with("}:")) {

@@ -144,11 +144,11 @@ void takeTexts(RunStreams &streams, uint64_t diagnosticsEnd,
 } // namespace
 
 TextSource TextSource::fromText(std::string_view text, std::string name) {
-  return TextSource(text, std::move(name), false);
+  return TextSource(text, std::move(name), /*isFile=*/false);
 }
 
 TextSource TextSource::fromFile(std::string path) {
-  return TextSource(std::string_view(), std::move(path), true);
+  return TextSource(std::string_view(), std::move(path), /*isFile=*/true);
 }
 
 struct ParsedCheck::State {

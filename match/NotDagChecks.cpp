@@ -42,10 +42,10 @@ Verdict verifyNotPatterns(const CheckDirective &directive, MatchRun &run,
     MatchResult result = matchPattern(*pattern, slice, sourceBuffers, run);
     if (reportNoVerdict(result, diagnostics))
       return Verdict::NoVerdict;
-    if (consumeReported(reportResult(false, sourceBuffers, diagnostics,
-                                     directive.prefix(), pattern->location(),
-                                     *pattern, run.values(), 1, slice,
-                                     std::move(result), options, records)))
+    if (consumeReported(reportResult(
+            /*expected=*/false, sourceBuffers, diagnostics, directive.prefix(),
+            pattern->location(), *pattern, run.values(), 1, slice,
+            std::move(result), options, records)))
       anyFound = true;
   }
   return anyFound ? Verdict::Fail : Verdict::Pass;
@@ -82,10 +82,10 @@ size_t matchDagNotPatterns(const CheckDirective &directive, MatchRun &run,
         return kNoVerdict;
       const std::optional<MatchRange> match = result.match;
       if (!match || result.error || options.veryVerbose) {
-        if (consumeReported(reportResult(true, sourceBuffers, diagnostics,
-                                         directive.prefix(), pattern.location(),
-                                         pattern, run.values(), 1, searched,
-                                         std::move(result), options, records)))
+        if (consumeReported(reportResult(
+                /*expected=*/true, sourceBuffers, diagnostics,
+                directive.prefix(), pattern.location(), pattern, run.values(),
+                1, searched, std::move(result), options, records)))
           return kNoPosition;
       }
       const size_t base = std::min(searchPosition, slice.size());
@@ -132,7 +132,7 @@ size_t matchDagNotPatterns(const CheckDirective &directive, MatchRun &run,
       MatchResult placedResult;
       placedResult.match =
           MatchRange{placed.start, placed.end - placed.start};
-      consumeReported(reportFound(true, sourceBuffers, diagnostics,
+      consumeReported(reportFound(/*expected=*/true, sourceBuffers, diagnostics,
                                   directive.prefix(), pattern.location(),
                                   pattern, run.values(), 1, slice,
                                   std::move(placedResult), options, records));

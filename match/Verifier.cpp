@@ -143,10 +143,10 @@ size_t matchDirective(const CheckDirective &directive, MatchRun &run,
     if (reportNoVerdict(result, diagnostics))
       return kNoVerdict;
     const std::optional<MatchRange> match = result.match;
-    if (consumeReported(reportResult(true, sourceBuffers, diagnostics,
-                                     directive.prefix(), directive.location(),
-                                     pattern, run.values(), attempt, searched,
-                                     std::move(result), options, records)))
+    if (consumeReported(reportResult(
+            /*expected=*/true, sourceBuffers, diagnostics, directive.prefix(),
+            directive.location(), pattern, run.values(), attempt, searched,
+            std::move(result), options, records)))
       return kNoPosition;
     if (attempt == 1)
       firstPosition = dagEnd + match->offset;
@@ -195,9 +195,9 @@ Verdict verifyInput(const CheckEngine &engine, MatchRun &run,
       region = rest;
     } else {
       size_t matchLength = 0;
-      size_t position =
-          matchDirective(directives[scanIndex], run, sourceBuffers, diagnostics,
-                         rest, true, matchLength, options, records);
+      size_t position = matchDirective(
+          directives[scanIndex], run, sourceBuffers, diagnostics, rest,
+          /*labelScanMode=*/true, matchLength, options, records);
       if (position == kNoPosition)
         return Verdict::Fail;
       if (position == kNoVerdict)
@@ -213,9 +213,9 @@ Verdict verifyInput(const CheckEngine &engine, MatchRun &run,
 
     while (matchIndex < scanIndex) {
       size_t matchLength = 0;
-      size_t position = matchDirective(directives[matchIndex], run,
-                                       sourceBuffers, diagnostics, region,
-                                       false, matchLength, options, records);
+      size_t position = matchDirective(
+          directives[matchIndex], run, sourceBuffers, diagnostics, region,
+          /*labelScanMode=*/false, matchLength, options, records);
       if (position == kNoVerdict)
         return Verdict::NoVerdict;
       if (position == kNoPosition) {

@@ -115,7 +115,8 @@ void flushElidedLines(OutStream &stream, StringOutStream &elided,
   if (countLineFeeds(text) > 3) {
     for (int i = 0; i < 3; ++i) {
       {
-        ColorScope dots(stream, TermColor::Black, true, false, mode);
+        ColorScope dots(stream, TermColor::Black, /*bold=*/true,
+                        /*background=*/false, mode);
         stream.writeJustified(".", width, Justify::Right);
       }
       stream << '\n';
@@ -393,13 +394,14 @@ void printAnnotatedInput(OutStream &stream, const CheckOptions &options,
 void printDumpHelp(OutStream *target) {
   OutStream &os = target ? *target : standardOutput();
   auto marker = [&os](std::string_view text) {
-    ColorScope scope(os, TermColor::SavedColor, true, false,
-                     ColorMode::AutoColors);
+    ColorScope scope(os, TermColor::SavedColor, /*bold=*/true,
+                     /*background=*/false, ColorMode::AutoColors);
     os << text;
   };
   auto colored = [&os](std::string_view text, TermColor color,
                        bool background = false) {
-    ColorScope scope(os, color, true, background, ColorMode::AutoColors);
+    ColorScope scope(os, color, /*bold=*/true, background,
+                     ColorMode::AutoColors);
     os << text;
   };
 
@@ -471,7 +473,7 @@ void printDumpHelp(OutStream *target) {
   os << ", ";
   colored("discarded match", TermColor::Cyan);
   os << ", ";
-  colored("unmatched input", TermColor::Cyan, true);
+  colored("unmatched input", TermColor::Cyan, /*background=*/true);
   os << '\n';
 }
 

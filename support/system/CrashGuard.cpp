@@ -194,13 +194,13 @@ void registerHandlers() {
   handlersRegistered = true;
   installAlternateStack();
   for (int signal : kInterruptSignals)
-    installHandler(signal, false);
+    installHandler(signal, /*information=*/false);
   for (int signal : kFaultSignals)
-    installHandler(signal, false);
+    installHandler(signal, /*information=*/false);
   if (pipeExitFunction.load())
-    installHandler(SIGPIPE, false);
+    installHandler(SIGPIPE, /*information=*/false);
   for (int signal : kInfoSignals)
-    installHandler(signal, true);
+    installHandler(signal, /*information=*/true);
 }
 
 // --- The guard's callbacks ------------------------------------------------
