@@ -88,4 +88,8 @@ static_assert(sizeof(MatchDiag) == 64);
 // The record list owned by the entry point; the index is temporal order.
 using MatchDiagList = std::vector<MatchDiag>;
 
+// Re-marks with kind every record at the tail of records that shares the
+// last record's pattern location; an empty list stays empty.
+void remarkTrailingRecords(MatchDiagList &records, MatchKind kind);
+
 } // namespace trovex

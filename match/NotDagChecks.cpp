@@ -10,7 +10,6 @@
 #include "match/MatchReport.h"
 #include "match/MatchRun.h"
 #include "match/PatternMatcher.h"
-#include "match/Verifier.h"
 
 #include <algorithm>
 #include <iterator>
@@ -25,10 +24,6 @@ struct OffsetRange {
   size_t start = 0;
   size_t end = 0;
 };
-
-std::string_view after(std::string_view slice, size_t offset) {
-  return slice.substr(std::min(offset, slice.size()));
-}
 
 } // namespace
 
@@ -76,7 +71,7 @@ size_t matchDagNotPatterns(const CheckDirective &directive, MatchRun &run,
     size_t cursor = 0;
     OffsetRange placed;
     while (true) {
-      std::string_view searched = after(slice, searchPosition);
+      std::string_view searched = sliceFrom(slice, searchPosition);
       MatchResult result = matchPattern(pattern, searched, sourceBuffers, run);
       if (reportNoVerdict(result, diagnostics))
         return kNoVerdict;
@@ -145,7 +140,7 @@ size_t matchDagNotPatterns(const CheckDirective &directive, MatchRun &run,
       continue;
     if (!pendingNots.empty()) {
       std::string_view guarded =
-          after(slice, groupStart)
+          sliceFrom(slice, groupStart)
               .substr(0, ranges.front().start -
                              std::min(groupStart, ranges.front().start));
       const Verdict nots =
