@@ -11,6 +11,7 @@
 #include "support/errors/ErrorValue.h"
 #include "support/output/OutStream.h"
 #include "support/system/Backtrace.h"
+#include "support/system/ErrorHooks.h"
 #include "support/system/InterruptCleanups.h"
 #include "support/system/LazySingleton.h"
 
@@ -341,6 +342,7 @@ CrashGuard::CrashGuard(int argc, const char *const *argv, bool pipeExit) {
   if (!traceCallbackAdded.exchange(true))
     addCrashCallback(printStackTrace, nullptr);
   installAllocationFailureHook();
+  installErrorHooks();
 }
 
 CrashGuard::~CrashGuard() {
