@@ -17,8 +17,8 @@
 
 namespace trovex {
 
-// What a record says about a match attempt. The numeric values are fixed:
-// the dump's markers are keyed by them.
+// What a record says about a match attempt (the dump draws each kind with
+// its own marker, chosen by name in run/InputAnnotations.cpp).
 enum class MatchKind : uint8_t {
   ExpectedFound = 0,    // a good match of an expected pattern
   ExcludedFound = 1,    // a match of an excluded pattern (an error)
