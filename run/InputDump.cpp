@@ -176,8 +176,8 @@ private:
   // Steps over the hidden lines from line up to the context of the next
   // selected line without formatting them, taking their annotations along,
   // while input remains; line is left on the last line stepped over.
-  // Returns false, changing nothing, when there is not more than this one
-  // line to step over.
+  // Returns false, changing nothing, when there is no input left or not
+  // more than this one line to step over.
   bool skipHiddenLines(uint64_t &line);
   // Takes the input line at position and moves position past it.
   InputLine takeInputLine();
