@@ -66,7 +66,9 @@ public:
   // Returns Ok; Failed with every diagnostic printed (the command's status
   // 2); or Stopped after the diagnostic of a lone "]" in a [[...]] block
   // (the command prints nothing more and ends with status 1). Called once
-  // per engine.
+  // per engine. The reader is this member and the private helpers below;
+  // they are defined in check/CheckReader.cpp, which has no header of its
+  // own.
   [[nodiscard]] ReadOutcome
   readDirectives(SourceBuffers &sourceBuffers, std::string_view text,
                  const RegexMatcher &prefixRegex,

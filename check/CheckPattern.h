@@ -61,7 +61,8 @@ public:
   }
 
   // A compact one-line description for tests and debugging, such as
-  // `fixed "foo"` or `regex "(a+) \1" subs=[Y@0] str={X:1} num={N:2}`.
+  // `fixed "foo"` or `regex "(a+) \1" subs=[S:Y@0] str={X:1} num={N:2}`
+  // (S: a string substitution, N: a numeric one).
   std::string debugDump() const;
 
   // First character of the pattern text.

@@ -7,6 +7,8 @@
 #include "check/CheckPrefixes.h"
 
 #include "support/output/OutStream.h"
+#include "support/text/CharacterSets.h"
+#include "support/text/NumberReader.h"
 #include "support/text/RegexMatcher.h"
 
 #include <algorithm>
@@ -32,10 +34,6 @@ bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 // Letters, digits, "_" and "-": the characters that continue a prefix word.
 bool isNameChar(char c) {
   return isAsciiLetter(c) || isAsciiDigit(c) || c == '_' || c == '-';
-}
-bool isBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
-         c == '\r';
 }
 
 // Validates one list in order; stops at the first bad prefix. Returns true
@@ -67,8 +65,8 @@ bool isBlank(char c) {
 }
 
 // Skips white space at the front of text.
-void skipBlanks(std::string_view &text) {
-  while (!text.empty() && isBlank(text.front()))
+void skipWhitespace(std::string_view &text) {
+  while (!text.empty() && isAsciiWhitespace(text.front()))
     text.remove_prefix(1);
 }
 
@@ -86,11 +84,11 @@ bool decodeColonOrModifiers(std::string_view text, FoundDirective &found) {
     return false;
   while (true) {
     text.remove_prefix(1); // the "{" or the ","
-    skipBlanks(text);
+    skipWhitespace(text);
     if (!text.starts_with("LITERAL"))
       return false;
     text.remove_prefix(7);
-    skipBlanks(text);
+    skipWhitespace(text);
     if (text.starts_with(","))
       continue;
     if (text.starts_with("}:")) {
@@ -106,31 +104,18 @@ bool decodeColonOrModifiers(std::string_view text, FoundDirective &found) {
 // from the front of text. Returns false (text unchanged) when no number can
 // be read, including one too large for 64 bits.
 bool readSignedDecimal(std::string_view &text, int64_t &value) {
-  size_t pos = 0;
-  bool negative = false;
-  if (pos < text.size() && text[pos] == '-') {
-    negative = true;
-    ++pos;
-  }
-  size_t digitsStart = pos;
-  // Accumulate the magnitude as unsigned to catch overflow exactly.
-  uint64_t magnitude = 0;
-  bool overflow = false;
-  while (pos < text.size() && isAsciiDigit(text[pos])) {
-    uint64_t digit = uint64_t(text[pos] - '0');
-    if (magnitude > (std::numeric_limits<uint64_t>::max() - digit) / 10)
-      overflow = true;
-    else
-      magnitude = magnitude * 10 + digit;
-    ++pos;
-  }
-  if (pos == digitsStart || overflow)
+  std::string_view rest = text;
+  bool negative = rest.starts_with("-");
+  if (negative)
+    rest.remove_prefix(1);
+  uint64_t magnitude;
+  if (!consumeUnsigned(rest, 10, magnitude))
     return false;
   uint64_t limit = negative ? uint64_t(1) << 63 : (uint64_t(1) << 63) - 1;
   if (magnitude > limit)
     return false;
   value = negative ? int64_t(0 - magnitude) : int64_t(magnitude);
-  text.remove_prefix(pos);
+  text = rest;
   return true;
 }
 

@@ -24,8 +24,10 @@ namespace trovex {
 
 namespace {
 
-// Length of "-implicit-check-not='", after which the pattern text starts.
-constexpr size_t kImplicitTextOffset = 21;
+// The text of an implicit pattern's option up to the pattern, which starts
+// right after it.
+constexpr std::string_view kImplicitOptionStart = "-implicit-check-not='";
+constexpr size_t kImplicitTextOffset = kImplicitOptionStart.size();
 
 // An error at the line of position, given by file name and line number
 // only: the line itself may be gigabytes long, too long to show.
@@ -104,7 +106,7 @@ CheckEngine::readDirectives(SourceBuffers &sourceBuffers, std::string_view text,
   bool implicitFailed = false;
   for (std::string_view notText : options_.implicitCheckNot) {
     std::string optionText =
-        "-implicit-check-not='" + std::string(notText) + "'";
+        std::string(kImplicitOptionStart) + std::string(notText) + "'";
     unsigned id = sourceBuffers.addBuffer(copyText(optionText, "command line"));
     if (implicitBufferRange) {
       if (implicitBufferRange->first == implicitBufferRange->end)

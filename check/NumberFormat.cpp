@@ -7,7 +7,7 @@
 
 #include "check/NumericExpression.h"
 #include "support/output/DiagnosticError.h"
-#include "support/text/DigitValue.h"
+#include "support/text/NumberReader.h"
 
 #include <cerrno>
 
@@ -26,23 +26,6 @@ ErrorValue invalidFormat() {
 
 bool isHex(NumberKind kind) {
   return kind == NumberKind::UpperHex || kind == NumberKind::LowerHex;
-}
-
-// Reads all of text as digits of radix; false when empty, when another
-// character occurs, or when the value exceeds 2^64-1.
-bool readWholeUnsigned(std::string_view text, unsigned radix,
-                       uint64_t &result) {
-  if (text.empty())
-    return false;
-  uint64_t value = 0;
-  for (char c : text) {
-    int digit = digitValue(c, radix);
-    if (digit < 0 || __builtin_mul_overflow(value, radix, &value) ||
-        __builtin_add_overflow(value, uint64_t(digit), &value))
-      return false;
-  }
-  result = value;
-  return true;
 }
 
 ErrorValue unreadable(std::string_view text, const SourceBuffers &buffers,

@@ -20,7 +20,7 @@ class ExprNode;
 class NumericExpression;
 class VariableValues;
 
-// How digits are written. ORDER: kindName's table follows these values.
+// How digits are written.
 enum class NumberKind : uint8_t {
   Unspecified = 0,
   UnsignedDecimal = 1,

@@ -11,7 +11,8 @@
 #include "check/VariableTable.h"
 #include "check/VariableValues.h"
 #include "support/output/DiagnosticError.h"
-#include "support/text/DigitValue.h"
+#include "support/text/CharacterSets.h"
+#include "support/text/NumberReader.h"
 
 #include <algorithm>
 #include <array>
@@ -38,15 +39,13 @@ const std::array<NamedFunction, 6> kFunctions = {{
     {"min", &min},
 }};
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-void skipBlanks(std::string_view &text) {
-  while (!text.empty() && isBlank(text.front()))
+void skipSpacesAndTabs(std::string_view &text) {
+  while (!text.empty() && isSpaceOrTab(text.front()))
     text.remove_prefix(1);
 }
 
-void trimTrailingBlanks(std::string_view &text) {
-  while (!text.empty() && isBlank(text.back()))
+void trimTrailingSpacesAndTabs(std::string_view &text) {
+  while (!text.empty() && isSpaceOrTab(text.back()))
     text.remove_suffix(1);
 }
 
@@ -63,45 +62,6 @@ SourceSpan emptySpanAt(const char *position) {
 // The view from start up to (not including) end; both in one text.
 std::string_view between(const char *start, const char *end) {
   return std::string_view(start, size_t(end - start));
-}
-
-// Reads an unsigned integer from the front of text: with radix 0 the radix
-// comes from a prefix (0x/0X, 0b/0B, 0o, or a 0 before a decimal digit).
-// Digits are taken greedily; at least one is needed and the value must fit
-// in 64 bits. On success text is moved past the digits.
-bool consumeUnsigned(std::string_view &text, unsigned radix,
-                     uint64_t &result) {
-  std::string_view rest = text;
-  if (radix == 0) {
-    radix = 10;
-    if (rest.size() >= 2 && rest[0] == '0') {
-      char marker = rest[1];
-      if (marker == 'x' || marker == 'X')
-        radix = 16, rest.remove_prefix(2);
-      else if (marker == 'b' || marker == 'B')
-        radix = 2, rest.remove_prefix(2);
-      else if (marker == 'o')
-        radix = 8, rest.remove_prefix(2);
-      else if (marker >= '0' && marker <= '9')
-        radix = 8, rest.remove_prefix(1);
-    }
-  }
-  uint64_t value = 0;
-  size_t count = 0;
-  for (; count < rest.size(); ++count) {
-    int digit = digitValue(rest[count], radix);
-    if (digit < 0)
-      break;
-    if (__builtin_mul_overflow(value, radix, &value) ||
-        __builtin_add_overflow(value, uint64_t(digit), &value))
-      return false;
-  }
-  if (count == 0)
-    return false;
-  rest.remove_prefix(count);
-  text = rest;
-  result = value;
-  return true;
 }
 
 // The numeric-block parser over the remaining text rest_.
@@ -207,8 +167,8 @@ Result<NumberFormat> BlockParser::parseFormat(std::string_view spec,
                                               uint32_t &fallbackPrecision) const {
   static constexpr std::string_view kInvalidSpec =
       "invalid matching format specification in expression";
-  skipBlanks(spec);
-  trimTrailingBlanks(spec);
+  skipSpacesAndTabs(spec);
+  trimTrailingSpacesAndTabs(spec);
   if (spec.empty() || spec.front() != '%')
     return error(spec.data(), kInvalidSpec, spanOf(spec));
   spec.remove_prefix(1);
@@ -261,7 +221,7 @@ Result<NumberFormat> BlockParser::parseFormat(std::string_view spec,
       format.kind != NumberKind::LowerHex)
     return error(afterPercent, kAlternateNotHex);
 
-  skipBlanks(spec);
+  skipSpacesAndTabs(spec);
   if (!spec.empty())
     return error(spec.data(), kInvalidSpec, spanOf(spec));
   if (format.kind == NumberKind::Unspecified)
@@ -291,17 +251,17 @@ BlockParser::parse(NumericVariable *&definedVariable) {
     rest_.remove_prefix(colon + 1);
   }
 
-  skipBlanks(rest_);
+  skipSpacesAndTabs(rest_);
   bool hasConstraint = false;
   if (rest_.starts_with("==")) {
     rest_.remove_prefix(2);
     hasConstraint = true;
   }
-  skipBlanks(rest_);
+  skipSpacesAndTabs(rest_);
 
   std::unique_ptr<ExprNode> ast;
   if (!rest_.empty()) {
-    trimTrailingBlanks(rest_);
+    trimTrailingSpacesAndTabs(rest_);
     const char *expressionStart = rest_.data();
     NodeResult first = parseOperand(lineOffsetMode_
                                         ? OperandRule::LineVariableOnly
@@ -345,7 +305,7 @@ BlockParser::parse(NumericVariable *&definedVariable) {
 
   NumericExpression expression(std::move(ast), format);
   if (definition) {
-    skipBlanks(*definition);
+    skipSpacesAndTabs(*definition);
     Result<NumericVariable *> defined = defineNumericVariable(
         *definition, format, lineNumber_, variables_, sourceBuffers_);
     if (!defined)
@@ -378,7 +338,7 @@ BlockParser::NodeResult BlockParser::parseOperand(OperandRule rule,
     } else {
       rest_ = afterName;
       std::string_view lookahead = rest_;
-      skipBlanks(lookahead);
+      skipSpacesAndTabs(lookahead);
       if (lookahead.starts_with("(")) {
         if (rule == OperandRule::AnyOperand)
           return parseCall(name->name);
@@ -397,7 +357,10 @@ BlockParser::NodeResult BlockParser::parseLiteral(OperandRule rule,
   const char *start = rest_.data();
   std::string_view text = rest_;
   uint64_t magnitude;
-  if (consumeUnsigned(text, rule == OperandRule::DecimalLiteralOnly ? 10 : 0,
+  if (consumeUnsigned(text,
+                      rule == OperandRule::DecimalLiteralOnly
+                          ? 10
+                          : kRadixFromPrefix,
                       magnitude)) {
     rest_ = text;
     return std::unique_ptr<ExprNode>(std::make_unique<LiteralNode>(
@@ -408,7 +371,7 @@ BlockParser::NodeResult BlockParser::parseLiteral(OperandRule rule,
     bool minus = text.starts_with("-");
     if (minus)
       text.remove_prefix(1);
-    if (consumeUnsigned(text, 0, magnitude) &&
+    if (consumeUnsigned(text, kRadixFromPrefix, magnitude) &&
         magnitude <= (minus ? uint64_t(1) << 63 : (uint64_t(1) << 63) - 1)) {
       rest_ = text;
       NumberValue value = minus && magnitude != 0
@@ -430,16 +393,17 @@ BlockParser::NodeResult BlockParser::parseParenthesized() {
     return deep;
   GroupExit leave{openGroups_};
   rest_.remove_prefix(1);
-  skipBlanks(rest_);
+  skipSpacesAndTabs(rest_);
   if (rest_.empty())
     return error(endOf(rest_), "missing operand in expression",
                  emptySpanAt(endOf(rest_)));
   const char *expressionStart = rest_.data();
-  NodeResult subtree = parseOperand(OperandRule::AnyOperand, false);
+  NodeResult subtree = parseOperand(OperandRule::AnyOperand,
+                                    /*maybeInvalidConstraint=*/false);
   if (!subtree)
     return subtree;
   while (true) {
-    skipBlanks(rest_);
+    skipSpacesAndTabs(rest_);
     if (rest_.empty())
       return error(endOf(rest_), "missing ')' at end of nested expression",
                    emptySpanAt(endOf(rest_)));
@@ -454,7 +418,7 @@ BlockParser::NodeResult BlockParser::parseParenthesized() {
 }
 
 BlockParser::NodeResult BlockParser::parseCall(std::string_view name) {
-  skipBlanks(rest_);
+  skipSpacesAndTabs(rest_);
   ArithmeticFunction function = nullptr;
   for (const NamedFunction &candidate : kFunctions)
     if (candidate.name == name)
@@ -469,18 +433,19 @@ BlockParser::NodeResult BlockParser::parseCall(std::string_view name) {
     return deep;
   GroupExit leave{openGroups_};
   rest_.remove_prefix(1); // the "(" seen by the caller
-  skipBlanks(rest_);
+  skipSpacesAndTabs(rest_);
 
   std::vector<std::unique_ptr<ExprNode>> arguments;
   while (!rest_.empty() && rest_.front() != ')') {
     if (rest_.front() == ',')
       return error(rest_.data(), "missing argument", spanOf(rest_));
     const char *argumentStart = rest_.data();
-    NodeResult argument = parseOperand(OperandRule::AnyOperand, false);
+    NodeResult argument = parseOperand(OperandRule::AnyOperand,
+                                       /*maybeInvalidConstraint=*/false);
     if (!argument)
       return argument;
     while (!rest_.empty()) {
-      skipBlanks(rest_);
+      skipSpacesAndTabs(rest_);
       if (rest_.empty() || rest_.front() == ')' || rest_.front() == ',')
         break;
       argument = parseOperation(std::move(*argument), argumentStart);
@@ -488,11 +453,11 @@ BlockParser::NodeResult BlockParser::parseCall(std::string_view name) {
         return argument;
     }
     arguments.push_back(std::move(*argument));
-    skipBlanks(rest_);
+    skipSpacesAndTabs(rest_);
     if (!rest_.starts_with(","))
       break;
     rest_.remove_prefix(1);
-    skipBlanks(rest_);
+    skipSpacesAndTabs(rest_);
     if (rest_.starts_with(")"))
       return error(rest_.data(), "missing argument", spanOf(rest_));
   }
@@ -517,7 +482,7 @@ BlockParser::NodeResult BlockParser::parseCall(std::string_view name) {
 BlockParser::NodeResult
 BlockParser::parseOperation(std::unique_ptr<ExprNode> left,
                             const char *expressionStart) {
-  skipBlanks(rest_);
+  skipSpacesAndTabs(rest_);
   if (rest_.empty())
     return left;
   ArithmeticFunction function;
@@ -543,14 +508,14 @@ BlockParser::parseOperation(std::unique_ptr<ExprNode> left,
   }
   }
   rest_.remove_prefix(1);
-  skipBlanks(rest_);
+  skipSpacesAndTabs(rest_);
   if (rest_.empty())
     return error(endOf(rest_), "missing operand in expression",
                  emptySpanAt(endOf(rest_)));
-  NodeResult right = parseOperand(lineOffsetMode_
-                                      ? OperandRule::DecimalLiteralOnly
-                                      : OperandRule::AnyOperand,
-                                  false);
+  NodeResult right =
+      parseOperand(lineOffsetMode_ ? OperandRule::DecimalLiteralOnly
+                                   : OperandRule::AnyOperand,
+                   /*maybeInvalidConstraint=*/false);
   if (!right)
     return right;
   return makeOperation(between(expressionStart, rest_.data()), function,
@@ -665,7 +630,7 @@ defineNumericVariable(std::string_view definitionText, NumberFormat format,
     return makeDiagnosticError(sourceBuffers, name.data(), message,
                                spanOf(name));
   }
-  skipBlanks(definitionText);
+  skipSpacesAndTabs(definitionText);
   if (!definitionText.empty())
     return makeDiagnosticError(
         sourceBuffers, definitionText.data(),

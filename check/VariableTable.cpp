@@ -76,8 +76,9 @@ VariableTable::defineGlobalVariables(const std::vector<std::string_view> &defini
 ErrorValue VariableTable::defineNumeric(std::string_view definition,
                                         const SourceBuffers &sourceBuffers) {
   NumericVariable *defined = nullptr;
-  Result<NumericExpression> expression = parseNumericBlock(
-      definition, defined, false, std::nullopt, *this, sourceBuffers);
+  Result<NumericExpression> expression =
+      parseNumericBlock(definition, defined, /*lineOffsetMode=*/false,
+                        std::nullopt, *this, sourceBuffers);
   if (!expression)
     return expression.takeError();
   // "#N:" parses as a pure definition, but a command line has no match to

@@ -26,6 +26,7 @@
 #include "support/output/FormatText.h"
 #include "support/output/OutStream.h"
 #include "support/output/SourceBuffers.h"
+#include "support/system/ErrorHooks.h"
 #include "support/system/TextBuffer.h"
 #include "support/text/RegexMatcher.h"
 #include "tests/match/SearchDifferential.h"
@@ -512,6 +513,8 @@ const NamedTarget kFuzzTargets[] = {
 };
 
 FuzzTarget findFuzzTarget(std::string_view name) {
+  // Looked up first thing by both fuzz programs: their start-up.
+  installErrorHooks();
   for (const NamedTarget *target = kFuzzTargets; target->run; ++target)
     if (target->name == name)
       return target->run;

@@ -14,6 +14,7 @@
 #include "support/errors/ErrorValue.h"
 #include "support/output/DiagnosticLog.h"
 #include "support/output/OutStream.h"
+#include "support/system/ErrorHooks.h"
 #include "support/system/Terminal.h"
 
 #include <new>
@@ -144,11 +145,11 @@ void takeTexts(RunStreams &streams, uint64_t diagnosticsEnd,
 } // namespace
 
 TextSource TextSource::fromText(std::string_view text, std::string name) {
-  return TextSource(text, std::move(name), false);
+  return TextSource(text, std::move(name), /*isFile=*/false);
 }
 
 TextSource TextSource::fromFile(std::string path) {
-  return TextSource(std::string_view(), std::move(path), true);
+  return TextSource(std::string_view(), std::move(path), /*isFile=*/true);
 }
 
 struct ParsedCheck::State {
@@ -166,6 +167,8 @@ ParsedCheck::~ParsedCheck() = default;
 
 std::shared_ptr<const ParsedCheck>
 ParsedCheck::parse(const TextSource &checkText, const CheckSettings &settings) {
+  // Every use of the library starts with a parse: the library's start-up.
+  installErrorHooks();
   auto state = std::make_unique<State>();
   state->settings = settings;
   state->runSettings = runSettingsOf(state->settings);

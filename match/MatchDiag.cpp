@@ -28,4 +28,13 @@ MatchDiag::MatchDiag(const SourceBuffers &sourceBuffers,
   endColumn = eColumn;
 }
 
+void remarkTrailingRecords(MatchDiagList &records, MatchKind kind) {
+  if (records.empty())
+    return;
+  SourcePos location = records.back().patternLocation;
+  for (auto it = records.rbegin();
+       it != records.rend() && it->patternLocation == location; ++it)
+    it->kind = kind;
+}
+
 } // namespace trovex

@@ -17,8 +17,8 @@
 
 namespace trovex {
 
-// What a record says about a match attempt. The numeric values are fixed:
-// the dump's markers are keyed by them.
+// What a record says about a match attempt (the dump draws each kind with
+// its own marker, chosen by name in run/InputAnnotations.cpp).
 enum class MatchKind : uint8_t {
   ExpectedFound = 0,    // a good match of an expected pattern
   ExcludedFound = 1,    // a match of an excluded pattern (an error)
@@ -87,5 +87,9 @@ static_assert(sizeof(MatchDiag) == 64);
 
 // The record list owned by the entry point; the index is temporal order.
 using MatchDiagList = std::vector<MatchDiag>;
+
+// Re-marks with kind every record at the tail of records that shares the
+// last record's pattern location; an empty list stays empty.
+void remarkTrailingRecords(MatchDiagList &records, MatchKind kind);
 
 } // namespace trovex

@@ -1,14 +1,18 @@
 // The outcome of one attempt to match a pattern against a slice of input.
 //
 // The match is an offset from the start of the searched slice and a length;
-// the error may come with or without a match. Nothing here points into the
-// input.
+// the error may come with or without a match. Also the position values that
+// stand for "not placed" and "no verdict", and the slicing helper the
+// matching steps share. Nothing here points into the input.
 #pragma once
 
 #include "support/errors/ErrorValue.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace trovex {
 
@@ -31,6 +35,18 @@ struct MatchResult {
   ErrorValue error;
   bool noVerdict = false;
 };
+
+// The value of a position in a searched slice that could not be placed.
+inline constexpr size_t kNoPosition = static_cast<size_t>(-1);
+// The value of a position when a search could not be carried out (already
+// reported): verification stops, as the run can give no verdict.
+inline constexpr size_t kNoVerdict = static_cast<size_t>(-2);
+
+// The part of slice from offset on; empty (at the slice's end) when offset
+// is beyond it.
+inline std::string_view sliceFrom(std::string_view slice, size_t offset) {
+  return slice.substr(std::min(offset, slice.size()));
+}
 
 // The outcome of a verification, or of a step of one: every directive held,
 // one failed, or a search could not be carried out (already reported), so

@@ -10,7 +10,6 @@
 #include "match/MatchReport.h"
 #include "match/MatchRun.h"
 #include "match/PatternMatcher.h"
-#include "match/Verifier.h"
 
 #include <algorithm>
 #include <iterator>
@@ -26,10 +25,6 @@ struct OffsetRange {
   size_t end = 0;
 };
 
-std::string_view after(std::string_view slice, size_t offset) {
-  return slice.substr(std::min(offset, slice.size()));
-}
-
 } // namespace
 
 Verdict verifyNotPatterns(const CheckDirective &directive, MatchRun &run,
@@ -42,10 +37,10 @@ Verdict verifyNotPatterns(const CheckDirective &directive, MatchRun &run,
     MatchResult result = matchPattern(*pattern, slice, sourceBuffers, run);
     if (reportNoVerdict(result, diagnostics))
       return Verdict::NoVerdict;
-    if (consumeReported(reportResult(false, sourceBuffers, diagnostics,
-                                     directive.prefix(), pattern->location(),
-                                     *pattern, run.values(), 1, slice,
-                                     std::move(result), options, records)))
+    if (consumeReported(reportResult(
+            /*expected=*/false, sourceBuffers, diagnostics, directive.prefix(),
+            pattern->location(), *pattern, run.values(), 1, slice,
+            std::move(result), options, records)))
       anyFound = true;
   }
   return anyFound ? Verdict::Fail : Verdict::Pass;
@@ -76,16 +71,16 @@ size_t matchDagNotPatterns(const CheckDirective &directive, MatchRun &run,
     size_t cursor = 0;
     OffsetRange placed;
     while (true) {
-      std::string_view searched = after(slice, searchPosition);
+      std::string_view searched = sliceFrom(slice, searchPosition);
       MatchResult result = matchPattern(pattern, searched, sourceBuffers, run);
       if (reportNoVerdict(result, diagnostics))
         return kNoVerdict;
       const std::optional<MatchRange> match = result.match;
       if (!match || result.error || options.veryVerbose) {
-        if (consumeReported(reportResult(true, sourceBuffers, diagnostics,
-                                         directive.prefix(), pattern.location(),
-                                         pattern, run.values(), 1, searched,
-                                         std::move(result), options, records)))
+        if (consumeReported(reportResult(
+                /*expected=*/true, sourceBuffers, diagnostics,
+                directive.prefix(), pattern.location(), pattern, run.values(),
+                1, searched, std::move(result), options, records)))
           return kNoPosition;
       }
       const size_t base = std::min(searchPosition, slice.size());
@@ -132,7 +127,7 @@ size_t matchDagNotPatterns(const CheckDirective &directive, MatchRun &run,
       MatchResult placedResult;
       placedResult.match =
           MatchRange{placed.start, placed.end - placed.start};
-      consumeReported(reportFound(true, sourceBuffers, diagnostics,
+      consumeReported(reportFound(/*expected=*/true, sourceBuffers, diagnostics,
                                   directive.prefix(), pattern.location(),
                                   pattern, run.values(), 1, slice,
                                   std::move(placedResult), options, records));
@@ -145,7 +140,7 @@ size_t matchDagNotPatterns(const CheckDirective &directive, MatchRun &run,
       continue;
     if (!pendingNots.empty()) {
       std::string_view guarded =
-          after(slice, groupStart)
+          sliceFrom(slice, groupStart)
               .substr(0, ranges.front().start -
                              std::min(groupStart, ranges.front().start));
       const Verdict nots =

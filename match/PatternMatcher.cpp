@@ -16,6 +16,7 @@
 #include "match/TextSearch.h"
 #include "support/output/DiagnosticError.h"
 #include "support/output/OutStream.h"
+#include "support/text/CharacterSets.h"
 #include "support/text/EditDistance.h"
 #include "support/text/RegexMatcher.h"
 
@@ -76,8 +77,6 @@ std::string escaped(std::string_view text) {
   stream.writeWithEscapes(text);
   return out;
 }
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 // The result of a search that could not be carried out: the run can give
 // no verdict, except when memory ran out, which ends the program.
@@ -290,7 +289,7 @@ size_t findNearestCandidate(std::string_view example, std::string_view text) {
   for (size_t i = 0; i < limit; ++i) {
     if (text[i] == '\n')
       ++lineFeeds;
-    if (isBlank(text[i]))
+    if (isSpaceOrTab(text[i]))
       continue;
     std::string_view candidate = text.substr(i, example.size());
     candidate = candidate.substr(0, candidate.find('\n'));

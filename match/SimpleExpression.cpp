@@ -27,6 +27,7 @@
 #include "match/SimpleExpression.h"
 
 #include "match/TextSearch.h"
+#include "support/text/CharacterSets.h"
 #include "support/text/RegexMatcher.h"
 
 #include <algorithm>
@@ -73,9 +74,9 @@ bool classMember(std::string_view name, unsigned char c, bool &known) {
   if (name == "xdigit")
     return digit || (fold(c) >= 'a' && fold(c) <= 'f');
   if (name == "space")
-    return c == ' ' || (c >= '\t' && c <= '\r');
+    return isAsciiWhitespace(c);
   if (name == "blank")
-    return c == ' ' || c == '\t';
+    return isSpaceOrTab(c);
   if (name == "cntrl")
     return c < 0x20 || c == 0x7f;
   if (name == "print")

@@ -18,11 +18,6 @@ namespace trovex {
 
 namespace {
 
-// The part of slice from offset on; empty at the end when offset is beyond.
-std::string_view after(std::string_view slice, size_t offset) {
-  return slice.substr(std::min(offset, slice.size()));
-}
-
 // Records a match on the wrong line: under verbose the records just made
 // for the match are re-marked, otherwise one WrongLine record is added.
 void recordWrongLine(const CheckDirective &directive,
@@ -51,15 +46,6 @@ void noteMatchPlaces(const SourceBuffers &sourceBuffers,
 }
 
 } // namespace
-
-void remarkTrailingRecords(MatchDiagList &records, MatchKind kind) {
-  if (records.empty())
-    return;
-  SourcePos location = records.back().patternLocation;
-  for (auto it = records.rbegin();
-       it != records.rend() && it->patternLocation == location; ++it)
-    it->kind = kind;
-}
 
 uint64_t countLineBreaks(std::string_view slice, size_t &afterFirstBreak) {
   uint64_t count = 0;
@@ -138,15 +124,15 @@ size_t matchDirective(const CheckDirective &directive, MatchRun &run,
   size_t firstPosition = dagEnd;
   const int count = std::max(pattern.type().count, 1);
   for (int attempt = 1; attempt <= count; ++attempt) {
-    std::string_view searched = after(slice, matchEnd);
+    std::string_view searched = sliceFrom(slice, matchEnd);
     MatchResult result = matchPattern(pattern, searched, sourceBuffers, run);
     if (reportNoVerdict(result, diagnostics))
       return kNoVerdict;
     const std::optional<MatchRange> match = result.match;
-    if (consumeReported(reportResult(true, sourceBuffers, diagnostics,
-                                     directive.prefix(), directive.location(),
-                                     pattern, run.values(), attempt, searched,
-                                     std::move(result), options, records)))
+    if (consumeReported(reportResult(
+            /*expected=*/true, sourceBuffers, diagnostics, directive.prefix(),
+            directive.location(), pattern, run.values(), attempt, searched,
+            std::move(result), options, records)))
       return kNoPosition;
     if (attempt == 1)
       firstPosition = dagEnd + match->offset;
@@ -157,7 +143,8 @@ size_t matchDirective(const CheckDirective &directive, MatchRun &run,
     return firstPosition;
 
   std::string_view skipped =
-      after(slice, dagEnd).substr(0, firstPosition - std::min(dagEnd, firstPosition));
+      sliceFrom(slice, dagEnd)
+          .substr(0, firstPosition - std::min(dagEnd, firstPosition));
   if (verifyNextLine(directive, sourceBuffers, diagnostics, skipped) ||
       verifySameLine(directive, sourceBuffers, diagnostics, skipped)) {
     recordWrongLine(directive, sourceBuffers, slice, firstPosition,
@@ -195,9 +182,9 @@ Verdict verifyInput(const CheckEngine &engine, MatchRun &run,
       region = rest;
     } else {
       size_t matchLength = 0;
-      size_t position =
-          matchDirective(directives[scanIndex], run, sourceBuffers, diagnostics,
-                         rest, true, matchLength, options, records);
+      size_t position = matchDirective(
+          directives[scanIndex], run, sourceBuffers, diagnostics, rest,
+          /*labelScanMode=*/true, matchLength, options, records);
       if (position == kNoPosition)
         return Verdict::Fail;
       if (position == kNoVerdict)
@@ -213,9 +200,9 @@ Verdict verifyInput(const CheckEngine &engine, MatchRun &run,
 
     while (matchIndex < scanIndex) {
       size_t matchLength = 0;
-      size_t position = matchDirective(directives[matchIndex], run,
-                                       sourceBuffers, diagnostics, region,
-                                       false, matchLength, options, records);
+      size_t position = matchDirective(
+          directives[matchIndex], run, sourceBuffers, diagnostics, region,
+          /*labelScanMode=*/false, matchLength, options, records);
       if (position == kNoVerdict)
         return Verdict::NoVerdict;
       if (position == kNoPosition) {
@@ -223,7 +210,7 @@ Verdict verifyInput(const CheckEngine &engine, MatchRun &run,
         matchIndex = scanIndex;
         break;
       }
-      region = after(region, position + matchLength);
+      region = sliceFrom(region, position + matchLength);
       ++matchIndex;
     }
 

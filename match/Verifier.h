@@ -24,12 +24,6 @@ class MatchRun;
 class OutStream;
 class SourceBuffers;
 
-// The value of a position that could not be placed.
-inline constexpr size_t kNoPosition = static_cast<size_t>(-1);
-// The value of a position when a search could not be carried out (already
-// reported): verification stops, as the run can give no verdict.
-inline constexpr size_t kNoVerdict = static_cast<size_t>(-2);
-
 // Verifies input (a view into a text registered with sourceBuffers) with
 // the engine's directives and options, keeping values in run (made for
 // engine, used for one verification). Diagnostics go to run's diagnostic
@@ -74,9 +68,5 @@ uint64_t countLineBreaks(std::string_view slice, size_t &afterFirstBreak);
                                   const SourceBuffers &sourceBuffers,
                                   OutStream &diagnostics,
                                   std::string_view skipped);
-
-// Re-marks with kind every record at the tail of records that shares the
-// last record's pattern location; an empty list stays empty.
-void remarkTrailingRecords(MatchDiagList &records, MatchKind kind);
 
 } // namespace trovex

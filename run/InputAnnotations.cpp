@@ -11,7 +11,8 @@
 namespace trovex {
 
 AnnotationMarker markerFor(MatchKind kind) {
-  // Keyed by MatchKind's numeric values; keep in step with match/MatchDiag.h.
+  // One case per kind: a kind added to match/MatchDiag.h without a marker
+  // here draws a warning.
   switch (kind) {
   case MatchKind::ExpectedFound:
     return {'^', TermColor::Green, "", false};

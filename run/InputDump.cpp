@@ -14,8 +14,7 @@ namespace trovex {
 
 namespace {
 
-// Whether colour changes are wanted on stream, decided the way an automatic
-// colour scope decides, but without writing anything.
+// The number of decimal digits of value (none for 0).
 unsigned decimalDigits(uint64_t value) {
   unsigned digits = 0;
   for (; value != 0; value /= 10)
@@ -116,7 +115,8 @@ void flushElidedLines(OutStream &stream, StringOutStream &elided,
   if (countLineFeeds(text) > 3) {
     for (int i = 0; i < 3; ++i) {
       {
-        ColorScope dots(stream, TermColor::Black, true, false, mode);
+        ColorScope dots(stream, TermColor::Black, /*bold=*/true,
+                        /*background=*/false, mode);
         stream.writeJustified(".", width, Justify::Right);
       }
       stream << '\n';
@@ -126,6 +126,247 @@ void flushElidedLines(OutStream &stream, StringOutStream &elided,
   }
   text.clear();
 }
+
+namespace {
+
+// One input line as the dump shows it: its bytes without the line feed, and
+// its width, which counts the line feed (shown as a blank).
+struct InputLine {
+  std::string_view text;
+  bool hasLineFeed = false;
+  size_t width = 0;
+};
+
+// The printer of one dump. It walks the input lines and the sorted
+// annotations together: position is the start of the next input line, next
+// the first annotation not yet printed. A line far (more than context lines)
+// from every line the filter selects is hidden: it goes to the elided stream
+// until the next shown line flushes it (as itself or as an ellipsis), or,
+// once more than three lines wait there, to a stream that drops it. Shown
+// lines are gathered in a block stream and reach the (usually unbuffered)
+// dump stream in large blocks; the bytes are the same as if they were
+// written one by one. The input and the annotations are the caller's and
+// are only read while print runs.
+class AnnotatedInputPrinter {
+public:
+  AnnotatedInputPrinter(OutStream &stream, bool verbose, DumpFilter filter,
+                        uint32_t context, std::string_view input,
+                        const std::vector<DumpAnnotation> &annotations,
+                        unsigned width)
+      : filter_(filter), context_(context), input_(input), width_(width),
+        colorsOn_(colorsWanted(stream)),
+        mode_(colorsOn_ ? ColorMode::ForceColors : ColorMode::NoColors),
+        highlight_(verbose && colorsOn_), pending_(stream),
+        elided_(elidedText_), next_(annotations.data()),
+        end_(next_ + annotations.size()) {
+    if (colorsOn_) {
+      pending_.allowColors(true);
+      elided_.allowColors(true);
+    }
+  }
+
+  // Writes the whole dump, with its opening and closing lines.
+  void print();
+
+private:
+  // The stream line goes to: the block stream for a shown line (after
+  // flushing the hidden lines before it), the elided stream or the
+  // dropping stream for a hidden one. Moves the selection window along.
+  OutStream &streamForLine(uint64_t line);
+  // Steps over the hidden lines from line up to the context of the next
+  // selected line without formatting them, taking their annotations along,
+  // while input remains; line is left on the last line stepped over.
+  // Returns false, changing nothing, when there is no input left or not
+  // more than this one line to step over.
+  bool skipHiddenLines(uint64_t &line);
+  // Takes the input line at position and moves position past it.
+  InputLine takeInputLine();
+  // Writes the line number, the line's text and its line feed.
+  void writeInputLine(OutStream &out, uint64_t line, const InputLine &input);
+  // With -v and colours: the text with a cyan background outside the good
+  // matches on line.
+  void writeHighlighted(OutStream &out, uint64_t line, const InputLine &input);
+  // Writes one marker line per annotation on line and moves next past them.
+  void writeMarkers(OutStream &out, uint64_t line, size_t lineWidth);
+
+  const DumpFilter filter_;
+  const uint32_t context_;
+  const std::string_view input_;
+  // Columns of the line numbers and labels.
+  const unsigned width_;
+  const bool colorsOn_;
+  const ColorMode mode_;
+  // Whether good matches are set apart by colour (-v with colours).
+  const bool highlight_;
+
+  BlockOutStream pending_;
+  std::string elidedText_;
+  StringOutStream elided_;
+  // Once more than three lines are elided they can only become an
+  // ellipsis, so further hidden lines need not be kept.
+  NullOutStream discarded_;
+
+  // The first annotation not yet printed, and the end of the list.
+  const DumpAnnotation *next_;
+  const DumpAnnotation *const end_;
+  // The start of the next input line.
+  size_t position_ = 0;
+  // The last selected line so far (0: none), and the next one at or after
+  // the current line (kNoLine: none).
+  uint64_t previousSelected_ = 0;
+  uint64_t nextSelected_ = 0;
+  // The good matches on the line being written (kept to reuse its memory).
+  std::vector<const DumpAnnotation *> goodMatches_;
+};
+
+void AnnotatedInputPrinter::print() {
+  pending_ << "Input was:\n<<<<<<\n";
+  for (uint64_t line = 1; position_ < input_.size() || next_ != end_; ++line) {
+    OutStream &out = streamForLine(line);
+    if (&out == &discarded_ && skipHiddenLines(line))
+      continue;
+    InputLine input = takeInputLine();
+    writeInputLine(out, line, input);
+    writeMarkers(out, line, input.width);
+  }
+  flushElidedLines(pending_, elided_, width_);
+  pending_ << ">>>>>>\n";
+  pending_.flush();
+}
+
+OutStream &AnnotatedInputPrinter::streamForLine(uint64_t line) {
+  if (nextSelected_ < line)
+    nextSelected_ = nextFilteredLine(filter_, line, next_, end_);
+  if (nextSelected_ == line)
+    previousSelected_ = line;
+  bool farAfterPrevious =
+      previousSelected_ == 0 || line - previousSelected_ > context_;
+  bool farBeforeNext =
+      nextSelected_ == kNoLine || nextSelected_ - line > context_;
+  if (!farAfterPrevious || !farBeforeNext) {
+    flushElidedLines(pending_, elided_, width_);
+    return pending_;
+  }
+  if (countLineFeeds(elidedText_) > 3)
+    return discarded_;
+  return elided_;
+}
+
+bool AnnotatedInputPrinter::skipHiddenLines(uint64_t &line) {
+  const uint64_t stop =
+      nextSelected_ == kNoLine ? UINT64_MAX : nextSelected_ - context_;
+  if (line + 1 >= stop || position_ >= input_.size())
+    return false;
+  for (;; ++line) {
+    const void *lineFeed = std::memchr(input_.data() + position_, '\n',
+                                       input_.size() - position_);
+    position_ = lineFeed ? size_t(static_cast<const char *>(lineFeed) -
+                                  input_.data()) + 1
+                         : input_.size();
+    while (next_ != end_ && next_->line == line)
+      ++next_;
+    if (line + 1 >= stop || position_ >= input_.size())
+      return true;
+  }
+}
+
+InputLine AnnotatedInputPrinter::takeInputLine() {
+  InputLine taken;
+  size_t lineEnd = input_.find('\n', position_);
+  taken.hasLineFeed = lineEnd != std::string_view::npos;
+  if (!taken.hasLineFeed)
+    lineEnd = input_.size();
+  taken.text = input_.substr(position_, lineEnd - position_);
+  taken.width = taken.text.size() + (taken.hasLineFeed ? 1 : 0);
+  position_ = taken.hasLineFeed ? lineEnd + 1 : lineEnd;
+  return taken;
+}
+
+void AnnotatedInputPrinter::writeInputLine(OutStream &out, uint64_t line,
+                                           const InputLine &input) {
+  {
+    ColorScope number(out, TermColor::Black, /*bold=*/true,
+                      /*background=*/false, mode_);
+    out.writeNumber(int64_t(line), width_);
+    out << ": ";
+  }
+  // The input text is bold (the saved colour is written as the bold code
+  // alone).
+  {
+    ColorScope bold(out, TermColor::SavedColor, /*bold=*/false,
+                    /*background=*/false, mode_);
+    if (highlight_) {
+      writeHighlighted(out, line, input);
+    } else {
+      out << input.text;
+      if (input.hasLineFeed)
+        out << ' ';
+    }
+  }
+  out << '\n';
+}
+
+void AnnotatedInputPrinter::writeHighlighted(OutStream &out, uint64_t line,
+                                             const InputLine &input) {
+  goodMatches_.clear();
+  for (const DumpAnnotation *a = next_; a != end_ && a->line == line; ++a)
+    if (a->isGoodMatch)
+      goodMatches_.push_back(a);
+
+  out.setColor(TermColor::Cyan, /*bold=*/true, /*background=*/true);
+  bool inGoodMatch = false;
+  size_t runStart = 0;
+  for (size_t column = 1; column <= input.width; ++column) {
+    bool inside = std::any_of(
+        goodMatches_.begin(), goodMatches_.end(),
+        [column](const DumpAnnotation *a) {
+          return a->startColumn <= column && column < a->endColumn;
+        });
+    if (inside != inGoodMatch) {
+      out << input.text.substr(runStart, column - 1 - runStart);
+      runStart = column - 1;
+      if (inside)
+        out.clearColor();
+      else
+        out.setColor(TermColor::Cyan, /*bold=*/true, /*background=*/true);
+      inGoodMatch = inside;
+    }
+  }
+  out << input.text.substr(runStart);
+  if (input.hasLineFeed)
+    out << ' ';
+}
+
+void AnnotatedInputPrinter::writeMarkers(OutStream &out, uint64_t line,
+                                         size_t lineWidth) {
+  for (; next_ != end_ && next_->line == line; ++next_) {
+    const AnnotationMarker &marker = next_->marker;
+    ColorScope markerColor(out, marker.color, /*bold=*/true,
+                           /*background=*/false, mode_);
+    out.writeJustified(next_->label, width_, Justify::Left);
+    out << "  ";
+    uint64_t start = std::max<uint64_t>(next_->startColumn, 1);
+    writeRepeated(out, ' ', start - 1);
+    out << marker.symbol;
+    // Tildes up to the end column, but never beyond the line width.
+    uint64_t column = start + 1;
+    uint64_t stop = std::min<uint64_t>(next_->endColumn, lineWidth + 1);
+    if (stop > column) {
+      writeRepeated(out, '~', stop - column);
+      column = stop;
+    }
+    if (!marker.note.empty()) {
+      // Notes start after the input line, so that a later marker on the
+      // same line cannot seem to point at this note.
+      if (column <= lineWidth)
+        writeRepeated(out, ' ', lineWidth + 1 - column);
+      out << ' ' << marker.note;
+    }
+    out << '\n';
+  }
+}
+
+} // namespace
 
 void printAnnotatedInput(OutStream &stream, const CheckOptions &options,
                          DumpFilter filter, uint32_t context,
@@ -145,170 +386,22 @@ void printAnnotatedInput(OutStream &stream, const CheckOptions &options,
   // Three extra columns keep line numbers and labels from lining up.
   unsigned width =
       std::max(labelWidth, decimalDigits(countLines(input))) + 3;
-  bool colorsOn = colorsWanted(stream);
-  ColorMode mode = colorsOn ? ColorMode::ForceColors : ColorMode::NoColors;
-
-  // Shown lines are gathered in pending and handed to the (usually
-  // unbuffered) dump stream in large blocks; the bytes are the same as if
-  // they were written one by one.
-  BlockOutStream pending(stream);
-  std::string elidedText;
-  StringOutStream elided(elidedText);
-  if (colorsOn) {
-    pending.allowColors(true);
-    elided.allowColors(true);
-  }
-  // Once more than three lines are elided they can only become an
-  // ellipsis, so further hidden lines need not be kept.
-  NullOutStream discarded;
-
-  pending << "Input was:\n<<<<<<\n";
-
-  const DumpAnnotation *next = annotations.data();
-  const DumpAnnotation *end = next + annotations.size();
-  size_t position = 0;
-  uint64_t previousSelected = 0;
-  uint64_t nextSelected = 0;
-  bool highlight = options.verbose && colorsOn;
-  std::vector<const DumpAnnotation *> goodMatches;
-
-  for (uint64_t line = 1; position < input.size() || next != end; ++line) {
-    if (nextSelected < line)
-      nextSelected = nextFilteredLine(filter, line, next, end);
-    if (nextSelected == line)
-      previousSelected = line;
-    bool farAfterPrevious =
-        previousSelected == 0 || line - previousSelected > context;
-    bool farBeforeNext =
-        nextSelected == kNoLine || nextSelected - line > context;
-    OutStream *out = &pending;
-    if (farAfterPrevious && farBeforeNext) {
-      out = countLineFeeds(elidedText) > 3 ? static_cast<OutStream *>(&discarded)
-                                           : &elided;
-      if (out == &discarded) {
-        // Every line before the context of the next selected line would be
-        // discarded too: step over them without formatting them, taking
-        // their annotations along, while input remains.
-        const uint64_t stop = nextSelected == kNoLine
-                                  ? UINT64_MAX
-                                  : uint64_t(nextSelected) - context;
-        if (uint64_t(line) + 1 < stop && position < input.size()) {
-          for (;; ++line) {
-            const void *lineFeed = std::memchr(input.data() + position, '\n',
-                                               input.size() - position);
-            position = lineFeed ? size_t(static_cast<const char *>(lineFeed) -
-                                         input.data()) + 1
-                                : input.size();
-            while (next != end && next->line == line)
-              ++next;
-            if (uint64_t(line) + 1 >= stop || position >= input.size())
-              break;
-          }
-          continue;
-        }
-      }
-    } else {
-      flushElidedLines(pending, elided, width);
-    }
-
-    {
-      ColorScope number(*out, TermColor::Black, true, false, mode);
-      out->writeNumber(int64_t(line), width);
-      *out << ": ";
-    }
-
-    goodMatches.clear();
-    if (highlight)
-      for (const DumpAnnotation *a = next; a != end && a->line == line; ++a)
-        if (a->isGoodMatch)
-          goodMatches.push_back(a);
-
-    // The line's bytes, without its line feed; lineWidth counts the line
-    // feed, which is shown as a blank.
-    size_t lineEnd = input.find('\n', position);
-    bool hasLineFeed = lineEnd != std::string_view::npos;
-    if (!hasLineFeed)
-      lineEnd = input.size();
-    std::string_view text = input.substr(position, lineEnd - position);
-    size_t lineWidth = text.size() + (hasLineFeed ? 1 : 0);
-    position = hasLineFeed ? lineEnd + 1 : lineEnd;
-
-    // The input text is bold; with -v and colours, everything outside the
-    // good matches gets a cyan background.
-    {
-      ColorScope bold(*out, TermColor::SavedColor, false, false, mode);
-      if (!highlight) {
-        *out << text;
-        if (hasLineFeed)
-          *out << ' ';
-      } else {
-        out->setColor(TermColor::Cyan, true, true);
-        bool inGoodMatch = false;
-        size_t runStart = 0;
-        for (size_t column = 1; column <= lineWidth; ++column) {
-          bool inside = std::any_of(
-              goodMatches.begin(), goodMatches.end(),
-              [column](const DumpAnnotation *a) {
-                return a->startColumn <= column && column < a->endColumn;
-              });
-          if (inside != inGoodMatch) {
-            *out << text.substr(runStart, column - 1 - runStart);
-            runStart = column - 1;
-            if (inside)
-              out->clearColor();
-            else
-              out->setColor(TermColor::Cyan, true, true);
-            inGoodMatch = inside;
-          }
-        }
-        *out << text.substr(runStart);
-        if (hasLineFeed)
-          *out << ' ';
-      }
-    }
-    *out << '\n';
-
-    for (; next != end && next->line == line; ++next) {
-      const AnnotationMarker &marker = next->marker;
-      ColorScope markerColor(*out, marker.color, true, false, mode);
-      out->writeJustified(next->label, width, Justify::Left);
-      *out << "  ";
-      uint64_t start = std::max<uint64_t>(next->startColumn, 1);
-      writeRepeated(*out, ' ', start - 1);
-      *out << marker.symbol;
-      // Tildes up to the end column, but never beyond the line width.
-      uint64_t column = start + 1;
-      uint64_t stop = std::min<uint64_t>(next->endColumn, lineWidth + 1);
-      if (stop > column) {
-        writeRepeated(*out, '~', stop - column);
-        column = stop;
-      }
-      if (!marker.note.empty()) {
-        // Notes start after the input line, so that a later marker on the
-        // same line cannot seem to point at this note.
-        if (column <= lineWidth)
-          writeRepeated(*out, ' ', lineWidth + 1 - column);
-        *out << ' ' << marker.note;
-      }
-      *out << '\n';
-    }
-  }
-
-  flushElidedLines(pending, elided, width);
-  pending << ">>>>>>\n";
-  pending.flush();
+  AnnotatedInputPrinter(stream, options.verbose, filter, context, input,
+                        annotations, width)
+      .print();
 }
 
 void printDumpHelp(OutStream *target) {
   OutStream &os = target ? *target : standardOutput();
   auto marker = [&os](std::string_view text) {
-    ColorScope scope(os, TermColor::SavedColor, true, false,
-                     ColorMode::AutoColors);
+    ColorScope scope(os, TermColor::SavedColor, /*bold=*/true,
+                     /*background=*/false, ColorMode::AutoColors);
     os << text;
   };
   auto colored = [&os](std::string_view text, TermColor color,
                        bool background = false) {
-    ColorScope scope(os, color, true, background, ColorMode::AutoColors);
+    ColorScope scope(os, color, /*bold=*/true, background,
+                     ColorMode::AutoColors);
     os << text;
   };
 
@@ -380,7 +473,7 @@ void printDumpHelp(OutStream *target) {
   os << ", ";
   colored("discarded match", TermColor::Cyan);
   os << ", ";
-  colored("unmatched input", TermColor::Cyan, true);
+  colored("unmatched input", TermColor::Cyan, /*background=*/true);
   os << '\n';
 }
 

@@ -6,9 +6,8 @@
 // single system calls so that their lines are never split or delayed.
 #include "support/errors/ErrorValue.h"
 
+#include "support/errors/FatalHooks.h"
 #include "support/output/OutStream.h"
-#include "support/system/Backtrace.h"
-#include "support/system/InterruptCleanups.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -197,7 +196,7 @@ void fatalError(std::string_view text, bool crashReportWanted) {
   // One write call, so the line is not interleaved with other output.
   const ssize_t written = ::write(2, line.data(), line.size());
   (void)written;
-  runInterruptCleanups();
+  runFatalCleanup();
   std::abort();
 }
 
@@ -218,7 +217,7 @@ void unreachable(const char *message, const char *file, unsigned line) {
   if (file)
     stream << " at " << file << ":" << line;
   stream << "!\n";
-  printBacktrace(stream);
+  printFatalStackTrace(stream);
   stream.flush();
   std::abort();
 }

@@ -214,13 +214,15 @@ void printErrors(ErrorValue error, OutStream &stream, std::string_view banner);
 std::error_code codeOfError(ErrorValue error);
 
 // Prints "ZORVAN ERROR: " + text on descriptor 2 in one write, runs the
-// interrupt clean-up actions and aborts.
+// registered clean-up (FatalHooks.h: the removal of temporary files) and
+// aborts.
 [[noreturn]] void fatalError(std::string_view text,
                              bool crashReportWanted = true);
 // Prints the out-of-memory lines with reason and aborts.
 [[noreturn]] void outOfMemory(const char *reason);
-// Prints "UNREACHABLE executed" (with message and place), a stack trace, and
-// aborts. file may be null.
+// Prints "UNREACHABLE executed" (with message and place), a stack trace
+// through the registered printer (FatalHooks.h), and aborts. file may be
+// null.
 [[noreturn]] void unreachable(const char *message, const char *file = nullptr,
                               unsigned line = 0);
 

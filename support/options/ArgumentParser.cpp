@@ -30,7 +30,9 @@ namespace trovex::cl {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isSpaceTabOrLineBreak(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 // Appends the UTF-8 form of code point cp.
 void appendUtf8(std::string &out, uint32_t cp) {
@@ -91,12 +93,12 @@ std::optional<std::string> readResponseFile(const std::string &path) {
   std::string_view text = (*loaded)->text();
   std::string result;
   if (text.size() >= 2 && uint8_t(text[0]) == 0xFF && uint8_t(text[1]) == 0xFE) {
-    if (utf16ToUtf8(text.substr(2), false, result))
+    if (utf16ToUtf8(text.substr(2), /*bigEndian=*/false, result))
       return std::nullopt;
     return result;
   }
   if (text.size() >= 2 && uint8_t(text[0]) == 0xFE && uint8_t(text[1]) == 0xFF) {
-    if (utf16ToUtf8(text.substr(2), true, result))
+    if (utf16ToUtf8(text.substr(2), /*bigEndian=*/true, result))
       return std::nullopt;
     return result;
   }
@@ -452,10 +454,10 @@ bool Parser::handOver(OptionBase &option, std::string_view argName,
   }
   if (option.extraValues() == 0)
     return deliver(option, argName, value.value_or(std::string_view()),
-                   position, false);
+                   position, /*further=*/false);
   unsigned delivered = 0;
   if (value) {
-    if (deliver(option, argName, *value, position, false))
+    if (deliver(option, argName, *value, position, /*further=*/false))
       return true;
     ++delivered;
   }
@@ -497,7 +499,8 @@ void Parser::unrecognized(std::string_view word, size_t index,
   if (!scope_.catchAlls().empty()) {
     std::vector<OptionBase *> catchAlls = scope_.catchAlls();
     for (OptionBase *option : catchAlls)
-      if (option->recordOccurrence(unsigned(index), {}, word, false))
+      if (option->recordOccurrence(unsigned(index), {}, word,
+                                   /*furtherValue=*/false))
         failed_ = true;
     return;
   }
@@ -607,7 +610,7 @@ void splitGnuCommandLine(std::string_view text,
         ++i; // the closing quote
       continue;
     }
-    if (isBlank(c)) {
+    if (isSpaceTabOrLineBreak(c)) {
       if (!current.empty())
         words.push_back(std::move(current));
       current.clear();
@@ -636,7 +639,8 @@ bool expandAtFiles(std::vector<std::string> &words, size_t maxWords,
     ino_t inode;
   };
   std::vector<Frame> stack;
-  stack.push_back({std::move(words), 0, false, 0, 0});
+  stack.push_back({std::move(words), /*next=*/0, /*statOk=*/false,
+                   /*device=*/0, /*inode=*/0});
   words.clear();
   std::string cwd;
   bool cwdKnown = false;

@@ -76,7 +76,8 @@ struct BuiltinGroup {
 
   ActionOption helpList{
       [] {
-        printHelpText(standardOutput(), false, false);
+        printHelpText(standardOutput(), /*categorized=*/false,
+                      /*showHidden=*/false);
         finishAndExit();
       },
       "help-list",
@@ -84,18 +85,20 @@ struct BuiltinGroup {
       ValueDisallowed, HelpHidden, category(generic), sub(AllScopes)};
   ActionOption helpListHidden{
       [] {
-        printHelpText(standardOutput(), false, true);
+        printHelpText(standardOutput(), /*categorized=*/false,
+                      /*showHidden=*/true);
         finishAndExit();
       },
       "help-list-hidden", help("Display list of all available options"),
       ValueDisallowed, HelpHidden, category(generic), sub(AllScopes)};
-  ActionOption helpOption{[this] { chooseHelp(false); }, "help",
+  ActionOption helpOption{[this] { chooseHelp(/*showHidden=*/false); }, "help",
                           help("Display available options (--help-hidden "
                                "for more)"),
                           ValueDisallowed, category(generic), sub(AllScopes)};
   alias helpAlias{"h", help("Alias for --help"), aliasopt(helpOption),
                   Overridable};
-  ActionOption helpHidden{[this] { chooseHelp(true); }, "help-hidden",
+  ActionOption helpHidden{[this] { chooseHelp(/*showHidden=*/true); },
+                          "help-hidden",
                           help("Display all available options"),
                           ValueDisallowed, HelpHidden, category(generic),
                           sub(AllScopes)};
@@ -220,9 +223,9 @@ void printChosenHelp(OutStream &out, bool showHidden) {
   // help is then shown in it.
   if (OptionRegistry::get().categories().size() > 1) {
     theBuiltins->helpList.setVisibility(Visible);
-    printHelpText(out, true, showHidden);
+    printHelpText(out, /*categorized=*/true, showHidden);
   } else {
-    printHelpText(out, false, showHidden);
+    printHelpText(out, /*categorized=*/false, showHidden);
   }
 }
 

@@ -8,7 +8,7 @@
 #include "support/options/HelpPrinter.h"
 #include "support/options/OptionRegistry.h"
 #include "support/output/OutStream.h"
-#include "support/text/DigitValue.h"
+#include "support/text/NumberReader.h"
 
 #include <algorithm>
 #include <limits>
@@ -48,40 +48,6 @@ bool reportBadBool(const OptionBase &option, std::string_view argName,
 
 } // namespace
 
-bool parseUnsignedText(std::string_view text, uint64_t &out) {
-  unsigned radix = 10;
-  if (text.size() >= 2) {
-    if (text.starts_with("0x") || text.starts_with("0X")) {
-      radix = 16;
-      text.remove_prefix(2);
-    } else if (text.starts_with("0b") || text.starts_with("0B")) {
-      radix = 2;
-      text.remove_prefix(2);
-    } else if (text.starts_with("0o")) {
-      radix = 8;
-      text.remove_prefix(2);
-    } else if (text[0] == '0' && text[1] >= '0' && text[1] <= '9') {
-      radix = 8;
-      text.remove_prefix(1);
-    }
-  }
-  if (text.empty())
-    return true;
-  uint64_t value = 0;
-  for (char c : text) {
-    int digit = digitValue(c, radix);
-    if (digit < 0)
-      return true;
-    uint64_t previous = value;
-    value = value * radix + unsigned(digit);
-    // Dividing back tells whether the step wrapped around.
-    if (value / radix < previous)
-      return true;
-  }
-  out = value;
-  return false;
-}
-
 bool readBool(const OptionBase &option, std::string_view argName,
               std::string_view text, bool &out) {
   int value = boolFromText(text);
@@ -103,7 +69,7 @@ bool readTriBool(const OptionBase &option, std::string_view argName,
 bool readUnsigned32(const OptionBase &option, std::string_view argName,
                     std::string_view text, uint32_t &out) {
   uint64_t value = 0;
-  if (parseUnsignedText(text, value) ||
+  if (!readWholeUnsigned(text, kRadixFromPrefix, value) ||
       value > std::numeric_limits<uint32_t>::max())
     return option.reportError(
         quotedValue(text, " value invalid for uint argument!"), argName);
@@ -113,7 +79,7 @@ bool readUnsigned32(const OptionBase &option, std::string_view argName,
 
 bool readUnsigned64(const OptionBase &option, std::string_view argName,
                     std::string_view text, uint64_t &out) {
-  if (parseUnsignedText(text, out))
+  if (!readWholeUnsigned(text, kRadixFromPrefix, out))
     return option.reportError(
         quotedValue(text, " value invalid for ulong argument!"), argName);
   return false;

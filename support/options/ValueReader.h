@@ -19,11 +19,6 @@ namespace trovex::cl {
 // A bool that also remembers "never given".
 enum TriBool : uint8_t { TriUnset = 0, TriTrue = 1, TriFalse = 2 };
 
-// Reads an unsigned integer with an optional radix prefix ("0x"/"0X" 16,
-// "0b"/"0B" 2, "0o" 8, "0" before a digit 8). Returns true on failure
-// (empty, bad digit, overflow); nothing is reported.
-[[nodiscard]] bool parseUnsignedText(std::string_view text, uint64_t &out);
-
 // Each reads text for option and reports a malformed text through its
 // reportError under argName. Returns true on failure.
 [[nodiscard]] bool readBool(const OptionBase &option, std::string_view argName,

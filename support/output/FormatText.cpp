@@ -5,7 +5,7 @@
 #include "support/output/FormatText.h"
 
 #include "support/output/OutStream.h"
-#include "support/text/DigitValue.h"
+#include "support/text/NumberReader.h"
 
 #include <limits>
 
@@ -23,48 +23,20 @@ std::string_view trim(std::string_view text, std::string_view chars) {
   return text.substr(first, last - first + 1);
 }
 
-// Reads an unsigned number from the front of text in radix (0: taken from a
-// prefix, as for numeric literals) and consumes it. Returns true on failure
-// (no digit, or a value that does not fit in T).
+// Reads an unsigned number that fits in T from the front of text and moves
+// text past it. Returns false (text unchanged) when there is no number or
+// one too large for T.
 template <typename T>
-[[nodiscard]] bool consumeUnsigned(std::string_view &text, unsigned radix,
-                                   T &result) {
-  if (radix == 0) {
-    radix = 10;
-    if (text.size() >= 2) {
-      char second = text[1];
-      if (text[0] == '0' && (second == 'x' || second == 'X')) {
-        radix = 16;
-        text.remove_prefix(2);
-      } else if (text[0] == '0' && (second == 'b' || second == 'B')) {
-        radix = 2;
-        text.remove_prefix(2);
-      } else if (text[0] == '0' && second == 'o') {
-        radix = 8;
-        text.remove_prefix(2);
-      } else if (text[0] == '0' && second >= '0' && second <= '9') {
-        radix = 8;
-        text.remove_prefix(1);
-      }
-    }
-  }
-  uint64_t value = 0;
-  size_t used = 0;
-  while (used < text.size()) {
-    int digit = digitValue(text[used], radix);
-    if (digit < 0)
-      break;
-    uint64_t next = value * radix + uint64_t(digit);
-    if (next / radix < value)
-      return true;
-    value = next;
-    ++used;
-  }
-  if (used == 0 || value > std::numeric_limits<T>::max())
-    return true;
-  text.remove_prefix(used);
+[[nodiscard]] bool readNumber(std::string_view &text, unsigned radix,
+                              T &result) {
+  std::string_view rest = text;
+  uint64_t value;
+  if (!consumeUnsigned(rest, radix, value) ||
+      value > std::numeric_limits<T>::max())
+    return false;
+  text = rest;
   result = T(value);
-  return false;
+  return true;
 }
 
 bool consumeFront(std::string_view &text, std::string_view prefix) {
@@ -94,7 +66,7 @@ int alignmentOf(char c) {
   piece.pieceKind = FormatPiece::FieldPiece;
   piece.spec = spec;
   std::string_view rest = trim(trim(spec, "{}"), kWhitespace);
-  if (consumeUnsigned(rest, 0, piece.index))
+  if (!readNumber(rest, kRadixFromPrefix, piece.index))
     return true;
   rest = trim(rest, kWhitespace);
   if (!rest.empty() && rest.front() == ',') {
@@ -107,8 +79,12 @@ int alignmentOf(char c) {
       piece.alignment = FormatPiece::Alignment(alignmentOf(rest[0]));
       rest.remove_prefix(1);
     }
-    if (!rest.empty() && consumeUnsigned(rest, 0, piece.width))
+    if (!rest.empty() && !readNumber(rest, kRadixFromPrefix, piece.width)) {
+      // A width that cannot be read counts as none, and the options are
+      // looked for after its radix prefix ("{0,0x:3}" has the options 3).
       piece.width = 0;
+      rest.remove_prefix(radixPrefixOf(rest).length);
+    }
   }
   rest = trim(rest, kWhitespace);
   if (!rest.empty() && rest.front() == ':')
@@ -142,7 +118,7 @@ void writeInteger(OutStream &stream, int32_t value, std::string_view options) {
     else if (!consumeFront(options, "x+") && !consumeFront(options, "X+"))
       options.remove_prefix(1);
     size_t digits = 0;
-    if (consumeUnsigned(options, 10, digits))
+    if (!readNumber(options, 10, digits))
       digits = 0;
     size_t width = digits + (prefix ? 2 : 0);
     stream.writeHexNumber(uint64_t(int64_t(value)),
@@ -156,7 +132,7 @@ void writeInteger(OutStream &stream, int32_t value, std::string_view options) {
   else if (!consumeFront(options, "D"))
     (void)consumeFront(options, "d");
   size_t minDigits = 0;
-  if (consumeUnsigned(options, 10, minDigits))
+  if (!readNumber(options, 10, minDigits))
     minDigits = 0;
 
   uint64_t magnitude =
@@ -227,7 +203,7 @@ void FormatArg::write(OutStream &stream, std::string_view options) const {
   size_t limit = std::string::npos;
   std::string_view digits = options;
   size_t n = 0;
-  if (!digits.empty() && !consumeUnsigned(digits, 10, n) && digits.empty())
+  if (readNumber(digits, 10, n) && digits.empty())
     limit = n;
   stream << std::string_view(text_).substr(0, limit);
 }

@@ -225,7 +225,7 @@ OutStream &OutStream::writeDecimal(uint64_t value) {
 OutStream &OutStream::writeHex(uint64_t value) {
   char text[20];
   char *end = text + sizeof(text);
-  char *start = hexDigits(end, value, false);
+  char *start = hexDigits(end, value, /*upper=*/false);
   return write(start, size_t(end - start));
 }
 
@@ -442,7 +442,7 @@ void FdOutStream::writeDirect(const char *bytes, size_t size) {
 // --- StringOutStream ---------------------------------------------------
 
 StringOutStream::StringOutStream(std::string &target)
-    : OutStream(true), target_(target) {}
+    : OutStream(/*unbuffered=*/true), target_(target) {}
 
 StringOutStream::~StringOutStream() = default;
 
@@ -459,12 +459,13 @@ void StringOutStream::writeDirect(const char *bytes, size_t size) {
 // Function-local statics: made once under the runtime's guard and destroyed
 // at exit in reverse order of creation, which flushes standard output.
 FdOutStream &standardOutput() {
-  static FdOutStream stream(STDOUT_FILENO, false);
+  static FdOutStream stream(STDOUT_FILENO, /*closeOnDestroy=*/false);
   return stream;
 }
 
 FdOutStream &standardError() {
-  static FdOutStream stream(STDERR_FILENO, false, true);
+  static FdOutStream stream(STDERR_FILENO, /*closeOnDestroy=*/false,
+                            /*unbuffered=*/true);
   return stream;
 }
 

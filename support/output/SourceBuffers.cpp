@@ -430,17 +430,17 @@ void SourceBuffers::renderText(const DiagMessage &diagnostic,
       }
       text << ": ";
     }
-    ColorScope bold(stream, TermColor::SavedColor, true);
+    ColorScope bold(stream, TermColor::SavedColor, /*bold=*/true);
     stream << header;
   }
 
   const SeverityStyle &style = kSeverityStyles[int(diagnostic.kind)];
   {
-    ColorScope label(stream, style.color, true);
+    ColorScope label(stream, style.color, /*bold=*/true);
     stream << style.label;
   }
   {
-    ColorScope bold(stream, TermColor::SavedColor, true);
+    ColorScope bold(stream, TermColor::SavedColor, /*bold=*/true);
     stream << diagnostic.message + '\n';
   }
 
@@ -455,7 +455,7 @@ void SourceBuffers::renderText(const DiagMessage &diagnostic,
                   [](char c) { return (unsigned char)c >= 128; }))
     return;
 
-  ColorScope green(stream, TermColor::Green, true);
+  ColorScope green(stream, TermColor::Green, /*bold=*/true);
   writeCaretLine(stream,
                  line, std::min<uint64_t>(uint64_t(diagnostic.column), line.size()),
                  diagnostic.ranges);

@@ -211,7 +211,8 @@ private:
 }
 
 void writeHexAddress(OutStream &stream, uintptr_t value) {
-  stream.writeHexNumber(uint64_t(value), 18, false, true);
+  stream.writeHexNumber(uint64_t(value), 18, /*upper=*/false,
+                        /*prefix=*/true);
 }
 
 // Prints the trace made by the outside symbolizer. Returns true on success;

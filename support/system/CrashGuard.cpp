@@ -11,6 +11,7 @@
 #include "support/errors/ErrorValue.h"
 #include "support/output/OutStream.h"
 #include "support/system/Backtrace.h"
+#include "support/system/ErrorHooks.h"
 #include "support/system/InterruptCleanups.h"
 #include "support/system/LazySingleton.h"
 
@@ -194,13 +195,13 @@ void registerHandlers() {
   handlersRegistered = true;
   installAlternateStack();
   for (int signal : kInterruptSignals)
-    installHandler(signal, false);
+    installHandler(signal, /*information=*/false);
   for (int signal : kFaultSignals)
-    installHandler(signal, false);
+    installHandler(signal, /*information=*/false);
   if (pipeExitFunction.load())
-    installHandler(SIGPIPE, false);
+    installHandler(SIGPIPE, /*information=*/false);
   for (int signal : kInfoSignals)
-    installHandler(signal, true);
+    installHandler(signal, /*information=*/true);
 }
 
 // --- The guard's callbacks ------------------------------------------------
@@ -341,6 +342,7 @@ CrashGuard::CrashGuard(int argc, const char *const *argv, bool pipeExit) {
   if (!traceCallbackAdded.exchange(true))
     addCrashCallback(printStackTrace, nullptr);
   installAllocationFailureHook();
+  installErrorHooks();
 }
 
 CrashGuard::~CrashGuard() {

@@ -49,7 +49,8 @@ private:
 
 // Created first thing by the entry point: sets up the pipe exit (when
 // pipeExit is set), the signal handlers, the crash report and stack trace
-// callbacks and the failed-allocation hook. Its destruction destroys the
+// callbacks, the failed-allocation hook and the fatal exits' hooks
+// (installErrorHooks). Its destruction destroys the
 // lazily created global objects.
 class CrashGuard {
 public:

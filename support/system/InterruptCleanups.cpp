@@ -5,6 +5,8 @@
 // signal arriving mid-registration never sees a half-written path.
 #include "support/system/InterruptCleanups.h"
 
+#include "support/errors/FatalHooks.h"
+
 #include <atomic>
 #include <cstring>
 #include <unistd.h>
@@ -28,6 +30,9 @@ bool addInterruptCleanupFile(const char *path) {
   const size_t length = std::strlen(path);
   if (length > kMaxCleanupPath)
     return true;
+  // A fatal error removes the files too, whether or not an entry point
+  // registered the hooks.
+  setFatalCleanup(runInterruptCleanups);
   for (CleanupSlot &slot : gSlots) {
     int expected = Free;
     if (!slot.state.compare_exchange_strong(expected, Filling))

@@ -1,4 +1,5 @@
-// Temporary files removed when the program is interrupted or ends fatally.
+// Temporary files removed when the program is interrupted or ends fatally
+// (registering one makes the error layer's fatal exits remove them too).
 //
 // The registry is a fixed table of path copies so that the removal can run
 // inside a signal handler: no allocation, no locks. Paths are copied in;

@@ -189,7 +189,8 @@ Result<std::unique_ptr<TextBuffer>> loadFileOrStdin(std::string_view path,
                                                     bool writable) {
   if (path == "-")
     return loadStream(0, "<stdin>");
-  return loadFile(path, true, false, writable);
+  return loadFile(path, /*terminatorRequired=*/true, /*mayChange=*/false,
+                  writable);
 }
 
 Result<std::unique_ptr<TextBuffer>> loadFile(std::string_view path,

@@ -1,5 +1,5 @@
-// The value of one digit character, for every reader of numbers: option
-// values, format-string indexes, numeric blocks and captured numbers.
+// The value of one digit character, for the shared number reader
+// (NumberReader.h), which every reader of numbers goes through.
 #pragma once
 
 namespace trovex {

@@ -358,7 +358,7 @@ RegexOutcome RegexMatcher::searchWithin(
     return end - from <= offsetLimit_ - (from > 0 ? 1 : 0);
   };
   if (end <= offsetLimit_ || fits(begin))
-    return searchWindow(text, begin, end, false, groups);
+    return searchWindow(text, begin, end, /*endIsLineBreak=*/false, groups);
   if (!singleLine_)
     return RegexOutcome::tooLarge(RegexOutcome::TextTooLarge, begin,
                                   end - begin, offsetLimit_);
@@ -377,12 +377,13 @@ RegexOutcome RegexMatcher::searchWithin(
     }
     const size_t windowEnd =
         size_t(static_cast<const char *>(lineFeed) - data) + 1;
-    RegexOutcome outcome = searchWindow(text, from, windowEnd, true, groups);
+    RegexOutcome outcome = searchWindow(text, from, windowEnd,
+                                        /*endIsLineBreak=*/true, groups);
     if (outcome.kind() != RegexOutcome::NoMatch)
       return outcome;
     from = windowEnd;
   }
-  return searchWindow(text, from, end, false, groups);
+  return searchWindow(text, from, end, /*endIsLineBreak=*/false, groups);
 }
 
 RegexOutcome

@@ -73,12 +73,43 @@ TEST(CheckPrefixesTest, DefaultsAndExpressionText) {
   EXPECT_EQ(completePrefixesAndJoin(custom), "A|B|C");
 }
 
+// The name of kind as written in DirectiveType.h.
+std::string_view kindName(DirectiveKind kind) {
+  switch (kind) {
+  case DirectiveKind::None:
+    return "None";
+  case DirectiveKind::Plain:
+    return "Plain";
+  case DirectiveKind::Next:
+    return "Next";
+  case DirectiveKind::Same:
+    return "Same";
+  case DirectiveKind::Not:
+    return "Not";
+  case DirectiveKind::Dag:
+    return "Dag";
+  case DirectiveKind::Label:
+    return "Label";
+  case DirectiveKind::Empty:
+    return "Empty";
+  case DirectiveKind::Comment:
+    return "Comment";
+  case DirectiveKind::EndOfFile:
+    return "EndOfFile";
+  case DirectiveKind::BadNot:
+    return "BadNot";
+  case DirectiveKind::BadCount:
+    return "BadCount";
+  }
+  return "unknown kind";
+}
+
 // The outcome of one search, written compactly for comparison.
 std::string describe(const FoundDirective &found) {
   if (found.prefix.empty())
     return "none";
   return std::string(found.prefix) + " kind=" +
-         std::to_string(int(found.type.kind)) +
+         std::string(kindName(found.type.kind)) +
          " count=" + std::to_string(found.type.count) +
          (found.type.isLiteral() ? " literal" : "") + " after=\"" +
          std::string(found.afterSuffix) + "\"";
@@ -100,34 +131,32 @@ protected:
 };
 
 TEST_F(DirectiveSearchTest, RecognizesSuffixes) {
-  // Kinds: 1 Plain, 2 Next, 3 Same, 4 Not, 5 Dag, 6 Label, 7 Empty,
-  // 8 Comment, 10 BadNot, 11 BadCount.
   const SearchCase cases[] = {
-      {"CHECK: a", "CHECK kind=1 count=1 after=\" a\""},
-      {"CHECK-NEXT: a", "CHECK kind=2 count=1 after=\" a\""},
-      {"CHECK-SAME:a", "CHECK kind=3 count=1 after=\"a\""},
-      {"CHECK-NOT: a", "CHECK kind=4 count=1 after=\" a\""},
-      {"CHECK-DAG: a", "CHECK kind=5 count=1 after=\" a\""},
-      {"CHECK-LABEL: a", "CHECK kind=6 count=1 after=\" a\""},
-      {"CHECK-EMPTY:", "CHECK kind=7 count=1 after=\"\""},
-      {"CHECK-COUNT-3: a", "CHECK kind=1 count=3 after=\" a\""},
-      {"CHECK-COUNT-2147483647: a", "CHECK kind=1 count=2147483647 after=\" a\""},
-      {"CHECK-COUNT-3{LITERAL}: a", "CHECK kind=1 count=3 literal after=\" a\""},
-      {"CHECK-COUNT-0: a", "CHECK kind=11 count=1 after=\": a\""},
-      {"CHECK-COUNT--1: a", "CHECK kind=11 count=1 after=\": a\""},
-      {"CHECK-COUNT-2147483648: a", "CHECK kind=11 count=1 after=\": a\""},
+      {"CHECK: a", "CHECK kind=Plain count=1 after=\" a\""},
+      {"CHECK-NEXT: a", "CHECK kind=Next count=1 after=\" a\""},
+      {"CHECK-SAME:a", "CHECK kind=Same count=1 after=\"a\""},
+      {"CHECK-NOT: a", "CHECK kind=Not count=1 after=\" a\""},
+      {"CHECK-DAG: a", "CHECK kind=Dag count=1 after=\" a\""},
+      {"CHECK-LABEL: a", "CHECK kind=Label count=1 after=\" a\""},
+      {"CHECK-EMPTY:", "CHECK kind=Empty count=1 after=\"\""},
+      {"CHECK-COUNT-3: a", "CHECK kind=Plain count=3 after=\" a\""},
+      {"CHECK-COUNT-2147483647: a", "CHECK kind=Plain count=2147483647 after=\" a\""},
+      {"CHECK-COUNT-3{LITERAL}: a", "CHECK kind=Plain count=3 literal after=\" a\""},
+      {"CHECK-COUNT-0: a", "CHECK kind=BadCount count=1 after=\": a\""},
+      {"CHECK-COUNT--1: a", "CHECK kind=BadCount count=1 after=\": a\""},
+      {"CHECK-COUNT-2147483648: a", "CHECK kind=BadCount count=1 after=\": a\""},
       {"CHECK-COUNT-99999999999999999999: a",
-       "CHECK kind=11 count=1 after=\"99999999999999999999: a\""},
-      {"CHECK-COUNT-x: a", "CHECK kind=11 count=1 after=\"x: a\""},
-      {"CHECK-COUNT-3 a", "CHECK kind=11 count=1 after=\" a\""},
-      {"CHECK-NEXT-NOT: a", "CHECK kind=10 count=1 after=\"NEXT-NOT: a\""},
-      {"CHECK-NOT-EMPTY: a", "CHECK kind=10 count=1 after=\"NOT-EMPTY: a\""},
-      {"CHECK-DAG-NOT:", "CHECK kind=10 count=1 after=\"DAG-NOT:\""},
+       "CHECK kind=BadCount count=1 after=\"99999999999999999999: a\""},
+      {"CHECK-COUNT-x: a", "CHECK kind=BadCount count=1 after=\"x: a\""},
+      {"CHECK-COUNT-3 a", "CHECK kind=BadCount count=1 after=\" a\""},
+      {"CHECK-NEXT-NOT: a", "CHECK kind=BadNot count=1 after=\"NEXT-NOT: a\""},
+      {"CHECK-NOT-EMPTY: a", "CHECK kind=BadNot count=1 after=\"NOT-EMPTY: a\""},
+      {"CHECK-DAG-NOT:", "CHECK kind=BadNot count=1 after=\"DAG-NOT:\""},
       {"CHECK-NOT-NEXT x", "none"},
-      {"CHECK{LITERAL}: a", "CHECK kind=1 count=1 literal after=\" a\""},
-      {"CHECK{ LITERAL }: a", "CHECK kind=1 count=1 literal after=\" a\""},
-      {"CHECK{LITERAL,LITERAL}: a", "CHECK kind=1 count=1 literal after=\" a\""},
-      {"CHECK-NEXT{LITERAL}:a", "CHECK kind=2 count=1 literal after=\"a\""},
+      {"CHECK{LITERAL}: a", "CHECK kind=Plain count=1 literal after=\" a\""},
+      {"CHECK{ LITERAL }: a", "CHECK kind=Plain count=1 literal after=\" a\""},
+      {"CHECK{LITERAL,LITERAL}: a", "CHECK kind=Plain count=1 literal after=\" a\""},
+      {"CHECK-NEXT{LITERAL}:a", "CHECK kind=Next count=1 literal after=\"a\""},
       {"CHECK{LITERAL} : a", "none"},
       {"CHECK{FOO}: a", "none"},
       {"CHECK{LITERAL", "none"},
@@ -137,14 +166,14 @@ TEST_F(DirectiveSearchTest, RecognizesSuffixes) {
       {"CHECKER: a", "none"},
       {"CHECK-NEXTX: a", "none"},
       {"CHECK", "none"},
-      {"//CHECK: a", "CHECK kind=1 count=1 after=\" a\""},
-      {";CHECK: a", "CHECK kind=1 count=1 after=\" a\""},
-      {"RUN: x", "RUN kind=8 count=1 after=\" x\""},
-      {"COM:x", "COM kind=8 count=1 after=\"x\""},
+      {"//CHECK: a", "CHECK kind=Plain count=1 after=\" a\""},
+      {";CHECK: a", "CHECK kind=Plain count=1 after=\" a\""},
+      {"RUN: x", "RUN kind=Comment count=1 after=\" x\""},
+      {"COM:x", "COM kind=Comment count=1 after=\"x\""},
       {"RUN-NEXT: x", "none"},
       {"COM{LITERAL}: x", "none"},
       // A skipped occurrence does not hide a later directive.
-      {"CHECKER CHECK{FOO}: CHECK: b", "CHECK kind=1 count=1 after=\" b\""},
+      {"CHECKER CHECK{FOO}: CHECK: b", "CHECK kind=Plain count=1 after=\" b\""},
   };
   for (const SearchCase &c : cases) {
     uint64_t line = 1;

@@ -21,6 +21,40 @@
 
 namespace trovex::testing {
 
+// The name of kind as written in MatchDiag.h.
+inline std::string_view kindName(MatchKind kind) {
+  switch (kind) {
+  case MatchKind::ExpectedFound:
+    return "ExpectedFound";
+  case MatchKind::ExcludedFound:
+    return "ExcludedFound";
+  case MatchKind::WrongLine:
+    return "WrongLine";
+  case MatchKind::Discarded:
+    return "Discarded";
+  case MatchKind::ErrorAfterMatch:
+    return "ErrorAfterMatch";
+  case MatchKind::ExcludedNotFound:
+    return "ExcludedNotFound";
+  case MatchKind::ExpectedNotFound:
+    return "ExpectedNotFound";
+  case MatchKind::InvalidPattern:
+    return "InvalidPattern";
+  case MatchKind::FuzzyCandidate:
+    return "FuzzyCandidate";
+  }
+  return "unknown kind";
+}
+
+// The number of places in text where what starts (overlaps count).
+inline size_t countOf(std::string_view text, std::string_view what) {
+  size_t count = 0;
+  for (size_t at = text.find(what); at != std::string_view::npos;
+       at = text.find(what, at + 1))
+    ++count;
+  return count;
+}
+
 struct MatchHarness {
   CheckOptions options;
   SourceBuffers buffers;
@@ -59,8 +93,9 @@ struct MatchHarness {
     return read(check) && verify(text, keepRecords);
   }
 
-  // One line per record: "kind startLine:startColumn-endLine:endColumn
-  // patternLine note", for compact comparisons.
+  // One line per record: "Kind startLine:startColumn-endLine:endColumn
+  // @patternLine note" (Kind is the MatchKind's name), for compact
+  // comparisons.
   std::string recordSummary() const {
     return summarizeRecords(records, buffers);
   }
@@ -70,7 +105,7 @@ struct MatchHarness {
                                       const SourceBuffers &buffers) {
     std::string out;
     for (const MatchDiag &record : records) {
-      out += std::to_string(unsigned(record.kind)) + " " +
+      out += std::string(kindName(record.kind)) + " " +
              std::to_string(record.startLine) + ":" +
              std::to_string(record.startColumn) + "-" +
              std::to_string(record.endLine) + ":" +

@@ -21,8 +21,8 @@ TEST(MatchReportTest, NotFoundIsPrintedAndRecorded) {
   EXPECT_FALSE(h.run("CHECK: hello\nCHECK: world\n", "hello\nthere wrld\n"));
   EXPECT_EQ(h.diagnostics, kNotFoundDiagnostics);
   // The search range runs from the search start to the end of the slice.
-  EXPECT_EQ(h.recordSummary(), "6 1:6-3:1 @2\n"
-                               "8 2:7-2:7 @2\n");
+  EXPECT_EQ(h.recordSummary(), "ExpectedNotFound 1:6-3:1 @2\n"
+                               "FuzzyCandidate 2:7-2:7 @2\n");
 }
 
 TEST(MatchReportTest, NotFoundWithoutRecordList) {
@@ -38,8 +38,8 @@ TEST(MatchReportTest, VerboseMatchesAreRecordedInsteadOfPrinted) {
   h.options.verbose = true;
   EXPECT_TRUE(h.run("CHECK: he[[L:l+]]o\n", "hello\n"));
   EXPECT_EQ(h.diagnostics, "");
-  EXPECT_EQ(h.recordSummary(), "0 1:1-1:6 @1\n"
-                               "0 1:3-1:5 @1 captured var \"L\"\n");
+  EXPECT_EQ(h.recordSummary(), "ExpectedFound 1:1-1:6 @1\n"
+                               "ExpectedFound 1:3-1:5 @1 captured var \"L\"\n");
 }
 
 TEST(MatchReportTest, VerboseMatchesArePrintedWithoutRecordList) {
@@ -69,16 +69,16 @@ TEST(MatchReportTest, EndOfFileMatchOnlyUnderVeryVerbose) {
   MatchHarness verbose;
   verbose.options.verbose = true;
   EXPECT_TRUE(verbose.run("CHECK: a\nCHECK-NOT: b\n", "a\n"));
-  EXPECT_EQ(verbose.recordSummary(), "0 1:1-1:2 @1\n");
+  EXPECT_EQ(verbose.recordSummary(), "ExpectedFound 1:1-1:2 @1\n");
 
   MatchHarness very;
   very.options.verbose = very.options.veryVerbose = true;
   EXPECT_TRUE(very.run("CHECK: a\nCHECK-NOT: b\n", "a\n"));
   // The end-of-file match comes first, then the NOT pattern that guards
   // the text before it.
-  EXPECT_EQ(very.recordSummary(), "0 1:1-1:2 @1\n"
-                                  "0 2:1-2:1 @2\n"
-                                  "5 1:2-2:1 @2\n");
+  EXPECT_EQ(very.recordSummary(), "ExpectedFound 1:1-1:2 @1\n"
+                                  "ExpectedFound 2:1-2:1 @2\n"
+                                  "ExcludedNotFound 1:2-2:1 @2\n");
   ASSERT_EQ(very.records.size(), 3u);
   EXPECT_EQ(very.records[1].directiveType.kind, DirectiveKind::EndOfFile);
 }
@@ -96,8 +96,8 @@ TEST(MatchReportTest, ExcludedFoundIsAlwaysAnError) {
             "input.txt:1:3: note: captured var \"V\"\n"
             "a bb c\n"
             "  ^~\n");
-  EXPECT_EQ(h.recordSummary(), "1 1:3-1:5 @2\n"
-                               "1 1:3-1:5 @2 captured var \"V\"\n");
+  EXPECT_EQ(h.recordSummary(), "ExcludedFound 1:3-1:5 @2\n"
+                               "ExcludedFound 1:3-1:5 @2 captured var \"V\"\n");
 }
 
 TEST(MatchReportTest, ExcludedNotFoundUnderVeryVerbose) {
@@ -118,7 +118,7 @@ TEST(MatchReportTest, ExcludedNotFoundUnderVeryVerbose) {
   recorded.options.veryVerbose = true;
   EXPECT_TRUE(recorded.run("CHECK: a\nCHECK-NOT: b\nCHECK: c\n", "a c\n"));
   EXPECT_EQ(recorded.diagnostics, "");
-  EXPECT_EQ(recorded.recordSummary(), "5 1:2-1:3 @2\n");
+  EXPECT_EQ(recorded.recordSummary(), "ExcludedNotFound 1:2-1:3 @2\n");
 }
 
 TEST(MatchReportTest, UndefinedVariableReplacesTheNotFoundMessage) {
@@ -136,10 +136,10 @@ TEST(MatchReportTest, UndefinedVariableReplacesTheNotFoundMessage) {
             "xyzzq\n"
             "^\n");
   EXPECT_EQ(h.recordSummary(),
-            "7 1:1-3:1 @1\n"
-            "7 1:1-3:1 @1 undefined variable: NOPE\n"
-            "7 1:1-1:1 @1 with \"KNOWN\" equal to \"k\"\n"
-            "8 2:1-2:1 @1\n");
+            "InvalidPattern 1:1-3:1 @1\n"
+            "InvalidPattern 1:1-3:1 @1 undefined variable: NOPE\n"
+            "InvalidPattern 1:1-1:1 @1 with \"KNOWN\" equal to \"k\"\n"
+            "FuzzyCandidate 2:1-2:1 @1\n");
 }
 
 TEST(MatchReportTest, UndefinedVariableFailsAnExcludedPattern) {
@@ -148,8 +148,8 @@ TEST(MatchReportTest, UndefinedVariableFailsAnExcludedPattern) {
   EXPECT_EQ(h.diagnostics, "check.txt:2:14: error: undefined variable: NOPE\n"
                            "CHECK-NOT: [[NOPE]]\n"
                            "             ^~~~\n");
-  EXPECT_EQ(h.recordSummary(), "7 1:2-1:3 @2\n"
-                               "7 1:2-1:3 @2 undefined variable: NOPE\n");
+  EXPECT_EQ(h.recordSummary(), "InvalidPattern 1:2-1:3 @2\n"
+                               "InvalidPattern 1:2-1:3 @2 undefined variable: NOPE\n");
 }
 
 TEST(MatchReportTest, SubstitutionNotesFollowTheScanningNote) {
@@ -182,8 +182,8 @@ TEST(MatchReportTest, ErrorAfterMatchIsPrintedAndRecorded) {
             "v=FFFFFFFFFFFFFFFFFF\n"
             "  ^~~~~~~~~~~~~~~~~~\n");
   EXPECT_EQ(h.recordSummary(),
-            "0 1:1-1:21 @1\n"
-            "4 1:3-1:21 @1 unable to represent numeric value\n");
+            "ExpectedFound 1:1-1:21 @1\n"
+            "ErrorAfterMatch 1:3-1:21 @1 unable to represent numeric value\n");
 }
 
 } // namespace

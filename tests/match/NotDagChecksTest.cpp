@@ -9,14 +9,6 @@
 namespace trovex::testing {
 namespace {
 
-size_t countOf(const std::string &text, std::string_view what) {
-  size_t count = 0;
-  for (size_t at = text.find(what); at != std::string::npos;
-       at = text.find(what, at + 1))
-    ++count;
-  return count;
-}
-
 TEST(NotDagChecksTest, OverlappingDagMatchIsSearchedAgainAfterIt) {
   MatchHarness h;
   EXPECT_FALSE(h.run("CHECK-DAG: foo\nCHECK-DAG: foo\n", "x foo y\n"));
@@ -97,8 +89,8 @@ TEST(NotDagChecksTest, EveryMatchingNotIsReported) {
   // Both NOT patterns before b fail; b's failure ends the region, so z is
   // never looked at.
   EXPECT_EQ(countOf(h.diagnostics, "error:"), 2u);
-  EXPECT_EQ(h.recordSummary(), "1 1:3-1:4 @2\n"
-                               "1 1:5-1:6 @3\n");
+  EXPECT_EQ(h.recordSummary(), "ExcludedFound 1:3-1:4 @2\n"
+                               "ExcludedFound 1:5-1:6 @3\n");
 }
 
 TEST(NotDagChecksTest, DiscardedMatchesUnderVeryVerbose) {
@@ -107,10 +99,10 @@ TEST(NotDagChecksTest, DiscardedMatchesUnderVeryVerbose) {
   recorded.options.verbose = recorded.options.veryVerbose = true;
   EXPECT_TRUE(recorded.run(check, "foo foo\n"));
   // The last record is the end-of-file match, shown under veryVerbose.
-  EXPECT_EQ(recorded.recordSummary(), "0 1:1-1:4 @1\n"
-                                      "3 1:1-1:4 @2\n"
-                                      "0 1:5-1:8 @2\n"
-                                      "0 2:1-2:1 @2\n");
+  EXPECT_EQ(recorded.recordSummary(), "ExpectedFound 1:1-1:4 @1\n"
+                                      "Discarded 1:1-1:4 @2\n"
+                                      "ExpectedFound 1:5-1:8 @2\n"
+                                      "ExpectedFound 2:1-2:1 @2\n");
 
   MatchHarness printed;
   printed.options.verbose = printed.options.veryVerbose = true;

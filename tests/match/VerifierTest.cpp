@@ -7,14 +7,6 @@
 namespace trovex::testing {
 namespace {
 
-size_t countOf(const std::string &text, std::string_view what) {
-  size_t count = 0;
-  for (size_t at = text.find(what); at != std::string::npos;
-       at = text.find(what, at + 1))
-    ++count;
-  return count;
-}
-
 TEST(VerifierTest, DirectivesMatchInOrderWithoutLabels) {
   MatchHarness good;
   EXPECT_TRUE(good.run("CHECK: one\nCHECK: two\nCHECK: three\n",
@@ -43,7 +35,7 @@ TEST(VerifierTest, FailureInOneRegionStillVerifiesLaterRegions) {
   EXPECT_NE(h.diagnostics.find("check.txt:4:8: error"), std::string::npos);
   EXPECT_NE(h.diagnostics.find("check.txt:7:8: error"), std::string::npos);
   // The second region's search covers exactly its text, up to L3's end.
-  EXPECT_NE(h.recordSummary().find("6 3:3-5:3 @4\n"), std::string::npos)
+  EXPECT_NE(h.recordSummary().find("ExpectedNotFound 3:3-5:3 @4\n"), std::string::npos)
       << h.recordSummary();
 }
 
@@ -122,7 +114,7 @@ TEST(VerifierTest, NextOnTheSameLine) {
             "input.txt:1:2: note: previous match ended here\n"
             "a b\n"
             " ^\n");
-  EXPECT_EQ(h.recordSummary(), "2 1:3-1:4 @2\n");
+  EXPECT_EQ(h.recordSummary(), "WrongLine 1:3-1:4 @2\n");
 }
 
 TEST(VerifierTest, NextTwoLinesDownPointsAtTheSkippedLine) {
@@ -178,9 +170,9 @@ TEST(VerifierTest, VerboseLineViolationReMarksTheMatchRecords) {
   h.options.verbose = true;
   EXPECT_FALSE(h.run("CHECK: a\nCHECK-NEXT: [[V:b]]\n", "a b\n"));
   // The match record and its capture record become WrongLine; no extra one.
-  EXPECT_EQ(h.recordSummary(), "0 1:1-1:2 @1\n"
-                               "2 1:3-1:4 @2\n"
-                               "2 1:3-1:4 @2 captured var \"V\"\n");
+  EXPECT_EQ(h.recordSummary(), "ExpectedFound 1:1-1:2 @1\n"
+                               "WrongLine 1:3-1:4 @2\n"
+                               "WrongLine 1:3-1:4 @2 captured var \"V\"\n");
   EXPECT_EQ(countOf(h.diagnostics, "error:"), 1u);
 }
 
@@ -188,9 +180,9 @@ TEST(VerifierTest, VerboseRecordsEveryLabelTwice) {
   MatchHarness h;
   h.options.verbose = true;
   EXPECT_TRUE(h.run("CHECK-LABEL: L1\nCHECK: a\n", "L1\na\n"));
-  EXPECT_EQ(h.recordSummary(), "0 1:1-1:3 @1\n"
-                               "0 1:1-1:3 @1\n"
-                               "0 2:1-2:2 @2\n");
+  EXPECT_EQ(h.recordSummary(), "ExpectedFound 1:1-1:3 @1\n"
+                               "ExpectedFound 1:1-1:3 @1\n"
+                               "ExpectedFound 2:1-2:2 @2\n");
   EXPECT_EQ(h.diagnostics, "");
 }
 

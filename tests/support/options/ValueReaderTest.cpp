@@ -1,5 +1,6 @@
-// Tests of the value readers: radix rules of the unsigned readers, the
-// accepted bool texts, tri-state booleans, enumerated values, and the exact
+// Tests of the value readers: limits of the unsigned readers (their radix
+// rules are the shared number reader's, tested with it), the accepted bool
+// texts, tri-state booleans, enumerated values, and the exact
 // message of every reader failure.
 #include "tests/support/options/OptionTestSupport.h"
 
@@ -9,41 +10,6 @@ namespace trovex::cl {
 namespace {
 
 using testing::parseWith;
-
-TEST(ValueReaderTest, UnsignedTextRadixRules) {
-  struct Case {
-    const char *text;
-    bool fails;
-    uint64_t value;
-  } cases[] = {
-      {"0x1F", false, 31},
-      {"0X1f", false, 31},
-      {"017", false, 15},
-      {"0o17", false, 15},
-      {"0b101", false, 5},
-      {"0B11", false, 3},
-      {"0", false, 0},
-      {"00", false, 0},
-      {"12", false, 12},
-      {"18446744073709551615", false, UINT64_MAX},
-      {"08", true, 0},  // 8 is not an octal digit
-      {"", true, 0},
-      {"0x", true, 0},  // no digit after the prefix
-      {"0b2", true, 0},
-      {"12a", true, 0},
-      {"-1", true, 0},
-      {" 1", true, 0},
-      {"+1", true, 0},
-      {"18446744073709551616", true, 0},
-  };
-  for (const Case &c : cases) {
-    uint64_t value = 0;
-    EXPECT_EQ(parseUnsignedText(c.text, value), c.fails) << c.text;
-    if (!c.fails) {
-      EXPECT_EQ(value, c.value) << c.text;
-    }
-  }
-}
 
 TEST(ValueReaderTest, UintAndUlongLimits) {
   setting<uint32_t> small("small-n");

@@ -56,6 +56,11 @@ TEST(FormatTextTest, PatternsAndArguments) {
       {"{0,=}", {"ab"}, "ab"},
       {"{0,}", {"ab"}, "ab"},
       {"{0 , -4 : 1 }", {"ab"}, "a   "},
+      // A width that cannot be read is none; options follow its prefix.
+      {"{0,0x:3}", {"abcdef"}, "abc"},
+      {"{0,08:3}", {"abcdef"}, "abcdef"},
+      {"{0,4294967296:3}", {"abcdef"}, "abcdef"},
+      {"{0,0x100000000}", {"ab"}, "ab"},
       // Text options.
       {"{0:3}", {"abcdef"}, "abc"},
       {"{0:10}", {"abc"}, "abc"},

@@ -1,9 +1,14 @@
-// Tests of the registry of temporary files removed on interruption.
+// Tests of the registry of temporary files removed on interruption, and
+// of their removal by a fatal error.
 #include "support/system/InterruptCleanups.h"
+
+#include "support/errors/ErrorValue.h"
+#include "support/system/ErrorHooks.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -49,6 +54,34 @@ TEST(InterruptCleanupsTest, FullTableAndLongPathsAreRefused) {
     removeInterruptCleanupFile(path.c_str());
   EXPECT_FALSE(addInterruptCleanupFile("/nonexistent/fits-again"));
   removeInterruptCleanupFile("/nonexistent/fits-again");
+}
+
+using InterruptCleanupsDeathTest = ::testing::Test;
+
+// Registering a file is enough for a fatal error to remove it: the
+// registry hands its removal to the error layer itself.
+TEST_F(InterruptCleanupsDeathTest, FatalErrorRemovesRegisteredFiles) {
+  const std::string path = makeFile("fatal");
+  EXPECT_DEATH(
+      {
+        if (addInterruptCleanupFile(path.c_str()))
+          std::abort();
+        fatalError("stop");
+      },
+      "^ZORVAN ERROR: stop\n$");
+  EXPECT_FALSE(exists(path));
+  ::unlink(path.c_str());
+}
+
+// The hooks the entry points install: the clean-up, and a stack trace
+// under unreachable's lines, which names unreachable's own frame.
+TEST_F(InterruptCleanupsDeathTest, InstalledHooksPrintATrace) {
+  EXPECT_DEATH(
+      {
+        installErrorHooks();
+        unreachable("bad state");
+      },
+      "^bad state\nUNREACHABLE executed!\n.*trovex::unreachable");
 }
 
 } // namespace
