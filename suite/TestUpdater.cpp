@@ -234,14 +234,13 @@ RunResults runCommands(const std::vector<RunCommand> &commands,
       results.error = "unknown substitution '" + unknown + "' in " + where;
       return results;
     }
-    auto fail = [&](const std::string &what, const ShellResult &shell) {
+    auto fail = [&](const ShellResult &shell) {
       if (shell.timedOut)
         results.error = where + " timed out after " +
                         std::to_string(timeout) + " s";
       else
         results.error = where + " failed with status " +
                         std::to_string(shell.status);
-      (void)what;
       std::string tail = lastLines(shell.standardError, kStderrLines);
       if (!tail.empty())
         results.details = tail + "\n";
@@ -253,7 +252,7 @@ RunResults runCommands(const std::vector<RunCommand> &commands,
           results.otherPrefixes.push_back(prefix);
       ShellResult shell = runShellCommand(*text, folder, timeout);
       if (shell.status != 0 || shell.timedOut) {
-        fail(*text, shell);
+        fail(shell);
         return results;
       }
       continue;
@@ -263,7 +262,7 @@ RunResults runCommands(const std::vector<RunCommand> &commands,
     if (!run->producer.empty()) {
       ShellResult shell = runShellCommand(run->producer, folder, timeout);
       if (shell.status != 0 || shell.timedOut) {
-        fail(run->producer, shell);
+        fail(shell);
         return results;
       }
       if (run->producerFeedsInput)
@@ -338,12 +337,11 @@ struct Context {
   std::vector<RunCommand> commands;
 };
 
-std::string renderLines(const Context &ctx, const std::vector<PrefixedLine> &lines,
-                        std::vector<std::string> &out) {
+void renderLines(const Context &ctx, const std::vector<PrefixedLine> &lines,
+                 std::vector<std::string> &out) {
   for (const PrefixedLine &line : lines)
     out.push_back(ctx.leaderOfPrefix.at(line.prefix) +
                   line.line.render(line.prefix));
-  return {};
 }
 
 // The generated lines of a new block, merged over the runs; an error text
