@@ -225,15 +225,23 @@ RunResults runCommands(const std::vector<RunCommand> &commands,
                        const std::vector<std::string> &testNames,
                        const std::string &folder, unsigned timeout) {
   RunResults results;
-  for (size_t c = 0; c < commands.size(); ++c) {
-    const RunCommand &command = commands[c];
-    std::string where = "RUN line " + std::to_string(command.firstLine + 1);
+  // Every command is substituted before any runs: a misspelt name stops
+  // the update before a command has had side effects.
+  std::vector<std::string> texts;
+  for (const RunCommand &command : commands) {
     std::string unknown;
     std::optional<std::string> text = subst.apply(command.text, &unknown);
     if (!text) {
-      results.error = "unknown substitution '" + unknown + "' in " + where;
+      results.error = "unknown substitution '" + unknown + "' in RUN line " +
+                      std::to_string(command.firstLine + 1);
       return results;
     }
+    texts.push_back(std::move(*text));
+  }
+  for (size_t c = 0; c < commands.size(); ++c) {
+    const RunCommand &command = commands[c];
+    std::string where = "RUN line " + std::to_string(command.firstLine + 1);
+    std::optional<std::string> text = texts[c];
     auto fail = [&](const ShellResult &shell) {
       if (shell.timedOut)
         results.error = where + " timed out after " +
@@ -604,6 +612,7 @@ PlanResult planUpdate(const std::string &path, const TestFile &file,
     // One block of the file, replaced or kept as a whole.
   } else {
     std::vector<bool> taken(blocks.size(), false);
+    size_t lastPartner = 0; // where the search for the next pair starts
     for (size_t b = 0; b < ctx.scan.blocks.size(); ++b) {
       const ExistingBlock &existing = ctx.scan.blocks[b];
       std::optional<size_t> partner;
@@ -626,13 +635,19 @@ PlanResult planUpdate(const std::string &path, const TestFile &file,
             owner = r;
             break;
           }
+        // The first unpaired block whose label line the LABEL matches,
+        // looking from the last pair on (blocks mostly keep their order, so
+        // this is usually the first one tried) and then from the start.
         LabelMatcher matcher(file.lines[header].text, runs[owner].run);
-        for (size_t n = 0; n < blocks.size() && !partner; ++n)
+        for (size_t k = 0; k < blocks.size() && !partner; ++k) {
+          size_t n = (lastPartner + k) % blocks.size();
           if (!taken[n] && !blocks[n].key.empty() &&
               matcher.matches(blocks[n].labelText))
             partner = n;
+        }
       }
       if (partner) {
+        lastPartner = *partner;
         taken[*partner] = true;
         blocks[*partner].existing = b;
       } else {
