@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -22,6 +24,29 @@ namespace {
 constexpr const char *kPrelude =
     "set -o pipefail\n"
     "not() { if \"$@\"; then return 1; else return 0; fi; }\n";
+
+// The path of bash, found before any fork: the child of a threaded
+// program may only make async-signal-safe calls, so it cannot search PATH.
+const std::string &bashPath() {
+  static const std::string path = [] {
+    std::string found = "/bin/bash";
+    if (::access(found.c_str(), X_OK) == 0)
+      return found;
+    const char *pathVariable = std::getenv("PATH");
+    std::string_view rest = pathVariable ? pathVariable : "";
+    while (!rest.empty()) {
+      size_t colon = rest.find(':');
+      std::string folder(rest.substr(0, colon));
+      rest.remove_prefix(colon == std::string_view::npos ? rest.size()
+                                                         : colon + 1);
+      std::string candidate = folder + "/bash";
+      if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0)
+        return candidate;
+    }
+    return found;
+  }();
+  return path;
+}
 
 void closeQuietly(int fd) {
   if (fd >= 0)
@@ -44,6 +69,8 @@ ShellResult runShellCommand(const std::string &command,
     return result;
   }
   std::string script = std::string(kPrelude) + command + "\n";
+  const char *bash = bashPath().c_str();
+  const char *argv[] = {"bash", "-c", script.c_str(), nullptr};
   pid_t child = ::fork();
   if (child < 0) {
     for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
@@ -58,8 +85,7 @@ ShellResult runShellCommand(const std::string &command,
       ::_exit(127);
     if (::chdir(folder.c_str()) != 0)
       ::_exit(127);
-    const char *argv[] = {"bash", "-c", script.c_str(), nullptr};
-    ::execvp("bash", const_cast<char *const *>(argv));
+    ::execv(bash, const_cast<char *const *>(argv));
     ::_exit(127);
   }
   ::setpgid(child, child);

@@ -225,23 +225,30 @@ RunResults runCommands(const std::vector<RunCommand> &commands,
                        const std::vector<std::string> &testNames,
                        const std::string &folder, unsigned timeout) {
   RunResults results;
-  for (size_t c = 0; c < commands.size(); ++c) {
-    const RunCommand &command = commands[c];
-    std::string where = "RUN line " + std::to_string(command.firstLine + 1);
+  // Every command is substituted before any runs: a misspelt name stops
+  // the update before a command has had side effects.
+  std::vector<std::string> texts;
+  for (const RunCommand &command : commands) {
     std::string unknown;
     std::optional<std::string> text = subst.apply(command.text, &unknown);
     if (!text) {
-      results.error = "unknown substitution '" + unknown + "' in " + where;
+      results.error = "unknown substitution '" + unknown + "' in RUN line " +
+                      std::to_string(command.firstLine + 1);
       return results;
     }
-    auto fail = [&](const std::string &what, const ShellResult &shell) {
+    texts.push_back(std::move(*text));
+  }
+  for (size_t c = 0; c < commands.size(); ++c) {
+    const RunCommand &command = commands[c];
+    std::string where = "RUN line " + std::to_string(command.firstLine + 1);
+    std::optional<std::string> text = texts[c];
+    auto fail = [&](const ShellResult &shell) {
       if (shell.timedOut)
         results.error = where + " timed out after " +
                         std::to_string(timeout) + " s";
       else
         results.error = where + " failed with status " +
                         std::to_string(shell.status);
-      (void)what;
       std::string tail = lastLines(shell.standardError, kStderrLines);
       if (!tail.empty())
         results.details = tail + "\n";
@@ -253,7 +260,7 @@ RunResults runCommands(const std::vector<RunCommand> &commands,
           results.otherPrefixes.push_back(prefix);
       ShellResult shell = runShellCommand(*text, folder, timeout);
       if (shell.status != 0 || shell.timedOut) {
-        fail(*text, shell);
+        fail(shell);
         return results;
       }
       continue;
@@ -263,7 +270,7 @@ RunResults runCommands(const std::vector<RunCommand> &commands,
     if (!run->producer.empty()) {
       ShellResult shell = runShellCommand(run->producer, folder, timeout);
       if (shell.status != 0 || shell.timedOut) {
-        fail(run->producer, shell);
+        fail(shell);
         return results;
       }
       if (run->producerFeedsInput)
@@ -338,12 +345,11 @@ struct Context {
   std::vector<RunCommand> commands;
 };
 
-std::string renderLines(const Context &ctx, const std::vector<PrefixedLine> &lines,
-                        std::vector<std::string> &out) {
+void renderLines(const Context &ctx, const std::vector<PrefixedLine> &lines,
+                 std::vector<std::string> &out) {
   for (const PrefixedLine &line : lines)
     out.push_back(ctx.leaderOfPrefix.at(line.prefix) +
                   line.line.render(line.prefix));
-  return {};
 }
 
 // The generated lines of a new block, merged over the runs; an error text
@@ -606,6 +612,7 @@ PlanResult planUpdate(const std::string &path, const TestFile &file,
     // One block of the file, replaced or kept as a whole.
   } else {
     std::vector<bool> taken(blocks.size(), false);
+    size_t lastPartner = 0; // where the search for the next pair starts
     for (size_t b = 0; b < ctx.scan.blocks.size(); ++b) {
       const ExistingBlock &existing = ctx.scan.blocks[b];
       std::optional<size_t> partner;
@@ -628,13 +635,19 @@ PlanResult planUpdate(const std::string &path, const TestFile &file,
             owner = r;
             break;
           }
+        // The first unpaired block whose label line the LABEL matches,
+        // looking from the last pair on (blocks mostly keep their order, so
+        // this is usually the first one tried) and then from the start.
         LabelMatcher matcher(file.lines[header].text, runs[owner].run);
-        for (size_t n = 0; n < blocks.size() && !partner; ++n)
+        for (size_t k = 0; k < blocks.size() && !partner; ++k) {
+          size_t n = (lastPartner + k) % blocks.size();
           if (!taken[n] && !blocks[n].key.empty() &&
               matcher.matches(blocks[n].labelText))
             partner = n;
+        }
       }
       if (partner) {
+        lastPartner = *partner;
         taken[*partner] = true;
         blocks[*partner].existing = b;
       } else {

@@ -7,6 +7,7 @@
 #include "suite/TestUpdater.h"
 #include "support/output/OutStream.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -34,7 +35,11 @@ bool runningOnCi() {
 
 int runUpdate() {
   using namespace trovex::suiteopt;
-  std::vector<std::string> files(testFiles.begin(), testFiles.end());
+  // A file named twice is updated once: two threads must never write it.
+  std::vector<std::string> files;
+  for (const std::string &file : testFiles)
+    if (std::find(files.begin(), files.end(), file) == files.end())
+      files.push_back(file);
   if (files.empty()) {
     standardError() << "trovex-suite: update: name the test files to update\n";
     return 2;

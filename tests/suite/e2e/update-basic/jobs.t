@@ -1,5 +1,6 @@
-Files updated in parallel are reported in the order given.
-@@ run unset CI; trovex-suite update -j 3 a.ll b.ll c.ll d.ll; echo "[$?]"
+Files updated in parallel are reported in the order given; a file named
+twice is updated once.
+@@ run unset CI; trovex-suite update -j 3 a.ll b.ll c.ll d.ll a.ll; echo "[$?]"
 @@ file out.txt
 x
 @@ file a.ll
