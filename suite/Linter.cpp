@@ -172,7 +172,12 @@ std::optional<UnnamedDirective> unnamedDirectiveAt(std::string_view text,
 }
 
 std::string quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '\'';
+  out += text;
+  out += '\'';
+  return out;
 }
 
 std::string misspellingMessage(const Misspelling &misspelling) {
@@ -239,6 +244,8 @@ private:
   // Where a finding about run goes: at word in its RUN lines when it
   // stands there as a whole name, else at the RUN line.
   size_t placeInRun(const LintRun &run, std::string_view word) const;
+  // At the -D option that defines name, else at the RUN line.
+  size_t placeOfDefine(const LintRun &run, std::string_view name) const;
 
   std::string_view text_;
   std::string_view path_;
@@ -289,6 +296,28 @@ size_t FileLinter::placeInRun(const LintRun &run, std::string_view word) const {
   if (at != std::string_view::npos)
     return base + at;
   return base + (runAt == std::string_view::npos ? 0 : runAt);
+}
+
+size_t FileLinter::placeOfDefine(const LintRun &run,
+                                 std::string_view name) const {
+  std::string_view span =
+      lines_.span(run.command.firstLine, run.command.lastLine);
+  // The name ends at "=" or a blank, and only name, format and marker
+  // characters stand between it and its "-D" ("-DNAME", "-D#%x,NAME").
+  for (size_t at = span.find(name); at != std::string_view::npos;
+       at = span.find(name, at + 1)) {
+    size_t end = at + name.size();
+    if (end < span.size() && span[end] != '=' && span[end] != ' ' &&
+        span[end] != '\t')
+      continue;
+    size_t option = span.rfind("-D", at);
+    if (option == std::string_view::npos)
+      continue;
+    std::string_view between = span.substr(option, at - option);
+    if (between.find_first_of(" \t\n'\"") == std::string_view::npos)
+      return offsetInText(span) + option;
+  }
+  return placeInRun(run, "RUN");
 }
 
 void FileLinter::lintRun(const LintRun &lintRun) {
@@ -346,7 +375,7 @@ void FileLinter::lintRun(const LintRun &lintRun) {
     bool usedOnRunLine = patternUsesVariable(lintRun.command.text, name);
     if (usedByPattern || usedOnRunLine)
       continue;
-    report(placeInRun(lintRun, name),
+    report(placeOfDefine(lintRun, name),
            "variable " + quoted(name) +
                " defined with -D on this RUN line is used by no pattern");
   }
