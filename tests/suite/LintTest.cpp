@@ -218,3 +218,129 @@ TEST(LintTest, PatternUsesVariable) {
 
 } // namespace
 } // namespace trovex::suite
+
+namespace trovex::suite {
+namespace {
+
+const char kUnusedPrefix[] = " named on this RUN line is used by no "
+                             "directive of the file\n";
+
+TEST(LintRunLinesTest, PrefixesNamedOnRunLinesButUsedByNoDirective) {
+  // Reported at the prefix's name on the RUN line, once per RUN line.
+  EXPECT_EQ(lint("; RUN: trovex --check-prefixes=A,B %s < %s\n"
+                 "; A: x\n"),
+            std::string("1:34: prefix 'B'") + kUnusedPrefix);
+  EXPECT_EQ(lint("; RUN: cat %s | trovex --check-prefix=A \\\n"
+                 "; RUN:   --check-prefix=B %s\n"
+                 "; RUN: cat %s | trovex --check-prefix=B %s\n"
+                 "; A: x\n"),
+            std::string("2:25: prefix 'B'") + kUnusedPrefix +
+                "3:39: prefix 'B'" + kUnusedPrefix);
+  // The checker's default prefix, when the RUN line names none.
+  EXPECT_EQ(lint("// RUN: cat %s | trovex %s\n// FOO: x\n"),
+            "1:18: this RUN line checks with the default prefix 'CHECK', "
+            "which no directive of the file uses\n");
+  // Quiet when the run allows it, expects the check to fail, or checks
+  // only implicit patterns with the default prefix.
+  EXPECT_EQ(lint("; RUN: cat %s | trovex --check-prefixes=A,B "
+                 "--allow-unused-prefixes %s\n; A: x\n"),
+            "");
+  EXPECT_EQ(lint("; RUN: cat %s | not trovex --check-prefixes=A,B %s\n"
+                 "; A: x\n"),
+            "");
+  EXPECT_EQ(lint("; RUN: cat %s | trovex --implicit-check-not=error %s\n"),
+            "");
+  // A comment directive uses no prefix; a misspelt one neither.
+  EXPECT_EQ(lint("; RUN: cat %s | trovex --check-prefix=A %s\n"
+                 "; A-NXT: x\n"),
+            "1:39: prefix 'A'" + std::string(kUnusedPrefix) + "2:3: " +
+                misspelt("A-NXT:", "A", "A-NEXT:") + "\n");
+}
+
+TEST(LintRunLinesTest, DirectivesOfPrefixesNoRunLineNames) {
+  // Once per prefix, at its first directive; plain "NAME:" words are too
+  // common in text to be taken for directives.
+  EXPECT_EQ(lint("; RUN: cat %s | trovex --check-prefix=A %s\n"
+                 "; A: x\n"
+                 "; B-NEXT: y\n"
+                 "; B-LABEL: z\n"
+                 "; CHECK-NOT: w\n"
+                 "; CHECKSUM: v\n"
+                 "; NOTE: u\n"
+                 "; C-COUNT-2: t\n"
+                 "; D-DAG{LITERAL}: s\n"),
+            "3:3: 'B-NEXT:' is a directive of prefix 'B', which no RUN line "
+            "names: it checks nothing\n"
+            "5:3: 'CHECK-NOT:' is a directive of prefix 'CHECK', which no RUN "
+            "line names: it checks nothing\n"
+            "8:3: 'C-COUNT-2:' is a directive of prefix 'C', which no RUN "
+            "line names: it checks nothing\n"
+            "9:3: 'D-DAG{LITERAL}:' is a directive of prefix 'D', which no "
+            "RUN line names: it checks nothing\n");
+  // Text the checker reads as a pattern or a comment is not looked at, nor
+  // is a prefix inside a word; prefixes of any RUN line count as named.
+  EXPECT_EQ(lint("; RUN: cat %s | trovex --check-prefix=A %s\n"
+                 "; RUN: cat %s | trovex --check-prefix=B %s\n"
+                 "; A: x Z-NEXT: y\n"
+                 "; COM: Z-NEXT: y\n"
+                 "; B-NEXT: y\n"
+                 "; XZ-NEXT{x}: y\n"),
+            "");
+  // Without checked RUN lines nothing is named: nothing is reported.
+  EXPECT_EQ(lint("; RUN: trovex other.check --input-file data.txt\n"
+                 "; B-NEXT: y\n"
+                 "; CHECK: x\n"),
+            "");
+}
+
+TEST(LintRunLinesTest, DefinedVariablesUsedByNoPattern) {
+  EXPECT_EQ(lint("; RUN: cat %s | trovex %s -DUSED=1 -DUNUSED=2 "
+                 "-D#NUM=3 -D#%x,HEX=4 -DLIT=5 -DDEF=6\n"
+                 "; CHECK: [[USED]] [[#NUM+1]] [[DEF:x]]\n"
+                 "; CHECK{LITERAL}: [[LIT]] [[#HEX]]\n"),
+            "1:36: variable 'UNUSED' defined with -D on this RUN line is "
+            "used by no pattern\n"
+            "1:56: variable 'HEX' defined with -D on this RUN line is used "
+            "by no pattern\n"
+            "1:68: variable 'LIT' defined with -D on this RUN line is used "
+            "by no pattern\n"
+            "1:76: variable 'DEF' defined with -D on this RUN line is used "
+            "by no pattern\n");
+  // Only the patterns of the run's own prefixes count; an implicit pattern
+  // on the RUN line itself does.
+  EXPECT_EQ(lint("; RUN: cat %s | trovex --check-prefix=A %s -DV=1\n"
+                 "; RUN: cat %s | trovex --check-prefix=B %s -DW=1 "
+                 "--implicit-check-not='[[W]]'\n"
+                 "; A: x\n"
+                 "; B: [[V]]\n"),
+            "1:44: variable 'V' defined with -D on this RUN line is used by "
+            "no pattern\n");
+}
+
+TEST(LintRunLinesTest, TypoPrefixesComeFromTheRunLines) {
+  const char text[] = "; RUN: cat %s | trovex --check-prefix=A %s\n"
+                      "; RUN: cat %s | trovex --check-prefix=B "
+                      "--comment-prefixes=NB %s\n"
+                      "; A: x\n"
+                      "; B: y\n"
+                      "; A-NXT: x\n"
+                      "; B-SAM: y\n"
+                      "; NB: B-NXT: a comment line of the second run\n"
+                      "; CHECK-NXT: no prefix of these runs\n";
+  EXPECT_EQ(lint(text),
+            "5:3: " + misspelt("A-NXT:", "A", "A-NEXT:") + "\n" + "6:3: " +
+                misspelt("B-SAM:", "B", "B-SAME:") + "\n");
+  // The prefixes given replace them (the RUN-line findings stay).
+  LintSettings settings;
+  settings.checkPrefixes = {"CHECK"};
+  EXPECT_EQ(lint(text, settings),
+            "8:3: " + misspelt("CHECK-NXT:", "CHECK", "CHECK-NEXT:") + "\n");
+  // A RUN line's invalid prefixes are a finding of their own.
+  EXPECT_EQ(lint("; RUN: cat %s | trovex --check-prefix=1A %s\n; CHECK: x\n"),
+            "1:3: the prefixes of this RUN line are invalid: supplied check "
+            "prefix must start with a letter and contain only alphanumeric "
+            "characters, hyphens, and underscores: '1A'\n");
+}
+
+} // namespace
+} // namespace trovex::suite
