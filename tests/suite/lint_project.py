@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Lints the project's own check files and compares with what is expected.
 
-The check files are the bundled examples (examples/*.check and the example
+The check files are the bundled examples (examples/**/*.check and the example
 source that carries its own checks) and every check file embedded in the
 end-to-end cases under tests/tool/e2e (an "@@ file NAME" section that a run
 line hands to trovex as its check file, or any *.check / *.chk section).
@@ -139,7 +139,8 @@ def main():
     problems = []
     examined = 0
 
-    examples = sorted(glob.glob(os.path.join(source, "examples", "*.check")))
+    examples = sorted(glob.glob(os.path.join(source, "examples", "**", "*.check"),
+                                recursive=True))
     examples.append(os.path.join(source, "examples", "diagnostics.c"))
     for path in examples:
         examined += 1
