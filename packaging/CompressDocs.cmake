@@ -1,8 +1,8 @@
 # Run by CPack after it has installed the files into its staging folder and
-# before it builds the package: compresses the manual page and the changelog
+# before it builds the package: compresses the manual pages and the changelog
 # with gzip -9n, as Debian packages ship them (man reads compressed pages
 # directly). A plain `cmake --install` keeps both uncompressed.
-file(GLOB_RECURSE pages "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/trovex.1")
+file(GLOB_RECURSE pages "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/trovex*.1")
 file(GLOB_RECURSE changelogs "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/changelog")
 if(NOT pages OR NOT changelogs)
   message(FATAL_ERROR "CompressDocs: no manual page or changelog under ${CPACK_TEMPORARY_INSTALL_DIRECTORY}")

@@ -20,12 +20,27 @@ namespace trovex::suite {
 struct VariableRule {
   std::string name;
   std::string regex;
+  // Only texts that neither start nor end inside a word (letters, digits,
+  // "_") count: "%12" in "%12abc" is left alone. The built-in sets use it.
+  bool wholeWords = false;
 };
 
 // Appends the rules of a built-in set ("ir", "asm", "hex"). Returns false
 // (and appends nothing) for an unknown name.
 [[nodiscard]] bool addRuleSet(std::string_view name,
                               std::vector<VariableRule> &rules);
+// The names of the built-in sets, for messages: "ir, asm, hex".
+std::string ruleSetNames();
+
+// Why regex cannot be written as the expression of a capture [[NAME:regex]]
+// and matched there as it matches alone (it does not compile, it holds a
+// "]]" or an unbalanced "]" that would end the block early); empty when it
+// can.
+std::string variableRegexProblem(std::string_view regex);
+
+// True when name is a variable name of the check language: an optional
+// "$", then a letter or "_", then letters, digits and "_".
+bool isVariableName(std::string_view name);
 
 // How lines are written: the lines pass under these checking options.
 struct WriteSettings {
@@ -46,14 +61,23 @@ struct WriteSettings {
 };
 
 // One generated directive: prefix + suffix + ":" + (pattern empty ? "" :
-// " " + pattern).
+// " " + pattern), without the blank when glued.
 struct CheckLine {
   std::string suffix;  // "", "-NEXT", "-EMPTY", "-LABEL", ...; a modifier
                        // such as "{LITERAL}" included
   std::string pattern; // the text after ": "
+  // The pattern follows the colon without the blank: lines written for
+  // --strict-whitespace with --match-full-lines, where every byte after the
+  // colon is part of the pattern.
+  bool glued = false;
   std::string render(std::string_view prefix) const;
   bool operator==(const CheckLine &) const = default;
 };
+
+// The line written for an empty output (accepted with --allow-empty): a
+// NOT line that passes on an empty input and fails on any text but line
+// ends.
+CheckLine emptyOutputCheck(const WriteSettings &settings);
 
 // The output cut into lines, line ends ("\n" or "\r\n") removed; no last
 // empty line for a final newline.
@@ -73,7 +97,15 @@ std::vector<CheckLine> writeBlock(const std::vector<std::string_view> &lines,
 
 // The check lines for a whole output, one list per block: the lines before
 // the first label line (when there are any), then one block per label line.
+// Under matchFullLines an empty line never starts a block (no anchored
+// pattern can match it without matching nothing, which would leave the
+// next label's search at the same place).
 std::vector<std::vector<CheckLine>> writeChecks(std::string_view output,
                                                 const WriteSettings &settings);
+
+// The blocks written out under prefix, one line each, with an empty line
+// between blocks: the text `trovex-suite generate` prints.
+std::string renderBlocks(const std::vector<std::vector<CheckLine>> &blocks,
+                         std::string_view prefix);
 
 } // namespace trovex::suite

@@ -16,7 +16,13 @@ both, reads the OPTIONS section of man/trovex.1, and fails when
   - the version in the page header is not the program's version;
   - groff, when installed, warns about the page.
 
-Usage: check_man_page.py --bin TROVEX MAN_PAGE
+With --subcommands NAME,... (for a program with sub-commands, such as
+trovex-suite) each sub-command's own options (those its --help-hidden lists
+beyond the program's) are compared with the page's subsection "Options of
+NAME", and the program's options with the other subsections. An option that
+several sub-commands share has an entry in each of their subsections.
+
+Usage: check_man_page.py --bin PROGRAM [--subcommands NAME,...] MAN_PAGE
 """
 import argparse
 import os
@@ -78,6 +84,8 @@ def parse_help(text):
         if line.startswith("          ") and current is not None:
             current["help"].append(line.strip())
             continue
+        if line.strip() == "This option category has no options.":
+            continue
         if line.startswith(" "):
             raise ValueError(f"unexpected help line: {line!r}")
         option = current = None  # a blank line or a category title ends an entry
@@ -90,11 +98,12 @@ def parse_help(text):
     return options
 
 
-def run_help(binary, flag):
+def run_help(binary, flag, subcommand=None):
     env = {k: v for k, v in os.environ.items() if k != "TROVEX_OPTS"}
-    proc = subprocess.run([binary, flag], capture_output=True, env=env, timeout=60)
+    words = [binary] + ([subcommand] if subcommand else []) + [flag]
+    proc = subprocess.run(words, capture_output=True, env=env, timeout=60)
     if proc.returncode != 0:
-        raise RuntimeError(f"{binary} {flag} exited with {proc.returncode}")
+        raise RuntimeError(f"{' '.join(words)} exited with {proc.returncode}")
     return proc.stdout.decode()
 
 
@@ -126,14 +135,17 @@ def macro_text(line):
     return plain(joiner.join(words))
 
 
-def parse_man_options(lines):
+def parse_man_options(lines, per_subsection=False):
     """Returns {name: entry} for the OPTIONS section of the page.
 
     An entry is opened by .TP at the section's own level; its tag is the next
     line and its text runs to the next entry or subsection. Inside .RS/.RE,
-    .TP entries are the choices of the enclosing option.
+    .TP entries are the choices of the enclosing option. With per_subsection
+    the result is {subsection: {name: entry}} and a name may recur in
+    different subsections.
     """
     entries = {}
+    by_subsection = {}
     section = None
     subsection = None
     depth = 0
@@ -183,6 +195,8 @@ def parse_man_options(lines):
                 # A one-letter option with a glued value, as in -DVAR=VALUE.
                 rest = name[1:] + rest
                 name = name[0]
+            if per_subsection:
+                entries = by_subsection.setdefault(subsection, {})
             if name in entries:
                 raise ValueError(f"the page lists --{name} twice")
             entry = {"dashes": dashes, "rest": rest, "text": [],
@@ -203,10 +217,12 @@ def parse_man_options(lines):
             choice.append(text)
         elif entry is not None:
             entry["text"].append(text)
-    for e in entries.values():
-        e["text"] = fold(" ".join(e["text"]))
-        e["choices"] = {k: fold(" ".join(v)) for k, v in e["choices"].items()}
-    return entries
+    groups = by_subsection.values() if per_subsection else [entries]
+    for group in groups:
+        for e in group.values():
+            e["text"] = fold(" ".join(e["text"]))
+            e["choices"] = {k: fold(" ".join(v)) for k, v in e["choices"].items()}
+    return by_subsection if per_subsection else entries
 
 
 # --- the comparison -----------------------------------------------------
@@ -275,25 +291,64 @@ def check_groff(page):
     return [f"groff warns:\n{warnings}"] if warnings or proc.returncode else []
 
 
+def compare_subcommands(binary, subcommands, program_options, visible, lines):
+    """Compares each sub-command's own options with its subsection, and the
+    program's options with the remaining subsections."""
+    sections = parse_man_options(lines, per_subsection=True)
+    problems = []
+    own_sections = set()
+    for sub in subcommands:
+        section = f"Options of {sub}"
+        own_sections.add(section)
+        listed = parse_help(run_help(binary, "--help-hidden", sub))
+        own = {n: o for n, o in listed.items() if n not in program_options}
+        own_visible = set(parse_help(run_help(binary, "--help", sub)))
+        if section not in sections:
+            problems.append(f"no subsection '{section}' in the page")
+        problems += [f"{sub}: {p}" for p in
+                     compare(own, own_visible, sections.get(section, {}))]
+    rest = {}
+    for section, entries in sections.items():
+        if section in own_sections:
+            continue
+        for name, entry in entries.items():
+            if name in rest:
+                problems.append(f"{entry['dashes']}{name}: listed twice outside "
+                                f"the sub-commands' subsections")
+            rest[name] = entry
+    problems += compare(program_options, visible, rest)
+    return problems, sum(len(e) for e in sections.values())
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--bin", required=True)
+    ap.add_argument("--subcommands", default="",
+                    help="comma-separated sub-commands whose options are "
+                         "checked in subsections 'Options of NAME'")
     ap.add_argument("page")
     args = ap.parse_args()
+    subcommands = [s for s in args.subcommands.split(",") if s]
 
     try:
         all_options = parse_help(run_help(args.bin, "--help-hidden"))
         visible = set(parse_help(run_help(args.bin, "--help")))
         with open(args.page, encoding="utf-8") as f:
             lines = f.readlines()
-        entries = parse_man_options(lines)
+        if subcommands:
+            option_problems, compared = compare_subcommands(
+                args.bin, subcommands, all_options, visible, lines)
+        else:
+            entries = parse_man_options(lines)
+            option_problems = compare(all_options, visible, entries)
+            compared = len(all_options)
     except (ValueError, RuntimeError, OSError) as e:
         print(f"FAIL reading: {e}")
         print("0 passed, 1 failed")
         return 1
 
     checks = [
-        ("options", compare(all_options, visible, entries)),
+        ("options", option_problems),
         ("header", check_header(args.bin, lines)),
         ("groff", check_groff(args.page)),
     ]
@@ -304,7 +359,7 @@ def main():
             print(f"FAIL {name}")
             for p in problems:
                 print("  " + p)
-    print(f"{len(all_options)} options compared")
+    print(f"{compared} options compared")
     print(f"{len(checks) - failed} passed, {failed} failed")
     return 1 if failed else 0
 
