@@ -60,7 +60,6 @@ struct LintRun {
   RunCommand command;
   // The trovex stage names its prefixes (else CHECK is the default).
   bool namesPrefixes = false;
-  bool hasImplicitCheckNot = false;
 };
 
 std::string baseName(std::string_view path) {
@@ -89,8 +88,6 @@ std::vector<LintRun> readLintRuns(std::string_view text, std::string_view path) 
           option.remove_prefix(1);
         if (option.starts_with("check-prefix"))
           run.namesPrefixes = true;
-        if (option.starts_with("implicit-check-not"))
-          run.hasImplicitCheckNot = true;
       }
     run.command = std::move(command);
     runs.push_back(std::move(run));
@@ -338,7 +335,7 @@ void FileLinter::lintRun(const LintRun &lintRun) {
       used.insert(directive.prefix);
   bool defaultOnly = !lintRun.namesPrefixes;
   if (!run.allowUnusedPrefixes && !run.expectsFailure &&
-      !(defaultOnly && lintRun.hasImplicitCheckNot)) {
+      !(defaultOnly && !run.implicitCheckNot.empty())) {
     std::set<std::string_view> reported;
     for (const std::string &prefix : entry.scanner->checkPrefixes()) {
       if (used.count(prefix) || !reported.insert(prefix).second)
@@ -372,7 +369,11 @@ void FileLinter::lintRun(const LintRun &lintRun) {
                  patternUsesVariable(directive.pattern, name);
         });
     // An implicit pattern on the RUN line itself may use it too.
-    bool usedOnRunLine = patternUsesVariable(lintRun.command.text, name);
+    bool usedOnRunLine = std::any_of(
+        run.implicitCheckNot.begin(), run.implicitCheckNot.end(),
+        [&](const std::string &pattern) {
+          return patternUsesVariable(pattern, name);
+        });
     if (usedByPattern || usedOnRunLine)
       continue;
     report(placeOfDefine(lintRun, name),
