@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Lints the project's own check files and compares with what is expected.
 
-The check files are the bundled examples (examples/**/*.check and the example
-source that carries its own checks) and every check file embedded in the
+The check files are the bundled examples (examples/**/*.check, the test
+files examples/**/*.test and the example source that carries its own checks) and every check file embedded in the
 end-to-end cases under tests/tool/e2e (an "@@ file NAME" section that a run
 line hands to trovex as its check file, or any *.check / *.chk section).
 Each embedded file is linted with the prefixes its case's trovex commands
@@ -139,8 +139,9 @@ def main():
     problems = []
     examined = 0
 
-    examples = sorted(glob.glob(os.path.join(source, "examples", "**", "*.check"),
-                                recursive=True))
+    examples = sorted(
+        glob.glob(os.path.join(source, "examples", "**", "*.check"), recursive=True)
+        + glob.glob(os.path.join(source, "examples", "**", "*.test"), recursive=True))
     examples.append(os.path.join(source, "examples", "diagnostics.c"))
     for path in examples:
         examined += 1
