@@ -2,18 +2,20 @@
 """Lints the project's own check files and compares with what is expected.
 
 The check files are the bundled examples (examples/**/*.check, the test
-files examples/**/*.test and the example source that carries its own checks) and every check file embedded in the
-end-to-end cases under tests/tool/e2e (an "@@ file NAME" section that a run
-line hands to trovex as its check file, or any *.check / *.chk section).
-Each embedded file is linted with the prefixes its case's trovex commands
-give it (--check-prefix, --check-prefixes, --comment-prefixes, response
-files included), once per distinct set.
+files examples/**/*.test and the example source that carries its own
+checks) and every check file embedded in the end-to-end cases under
+tests/tool/e2e (an "@@ file NAME" section that a run line hands to trovex
+as its check file, or any *.check / *.chk section). Each embedded file is
+linted with the prefixes its case's trovex commands give it
+(--check-prefix, --check-prefixes, --comment-prefixes, response files
+included), once per distinct set.
 
-Many cases test on purpose that the checker reads misspelt directives as
-text; their findings are listed in lint_project_expected.txt, one
+Every expected finding is listed in lint_project_expected.txt, one
 "FILE:LINE: MESSAGE" a line (FILE relative to the source tree, a case's
-file as CASE.t/NAME). Any other finding, or an expected one that is gone,
-fails the test: a clean suite must stay quiet.
+file as CASE.t/NAME), or "FILE: ERROR" for a file that cannot be linted
+with its prefixes. Any other finding, or an expected one that is gone,
+fails the test: a case that tests misspelt directives on purpose must be
+listed, and a clean suite must stay quiet.
 
 Usage: lint_project.py --suite PATH-TO-trovex-suite --source SOURCE-DIR
 """
