@@ -69,10 +69,11 @@ std::string baseName(std::string_view path) {
 }
 
 std::vector<LintRun> readLintRuns(std::string_view text, std::string_view path) {
-  // The commands are read as written: "%s" names the file itself, and no
-  // other substitution matters for what the trovex stage's options say.
-  const std::vector<std::string> testNames = {"%s", std::string(path),
-                                              baseName(path)};
+  // The commands are read as written, never run nor substituted: "%s",
+  // "%S/NAME", the path given and the bare file name name the file itself
+  // (RUN lines are run from the file's folder).
+  const std::vector<std::string> testNames = {
+      "%s", "%S/" + baseName(path), std::string(path), baseName(path)};
   std::vector<LintRun> runs;
   for (RunCommand &command : readRunCommands(text)) {
     std::optional<CheckedRun> checked = readCheckedRun(command.text, testNames);

@@ -236,6 +236,13 @@ TEST(LintRunLinesTest, PrefixesNamedOnRunLinesButUsedByNoDirective) {
                  "; A: x\n"),
             std::string("2:25: prefix 'B'") + kUnusedPrefix +
                 "3:39: prefix 'B'" + kUnusedPrefix);
+  // The file may be named as %s, %S/NAME or by its own name.
+  EXPECT_EQ(lint("; RUN: trovex %S/t.check --check-prefix=A < in\n"
+                 "; RUN: trovex t.check --check-prefix=B < in\n"
+                 "; RUN: trovex sub/t.check --check-prefix=C < in\n"
+                 "; RUN: trovex other.check --check-prefix=D < in\n"),
+            std::string("1:41: prefix 'A'") + kUnusedPrefix +
+                "2:38: prefix 'B'" + kUnusedPrefix);
   // The checker's default prefix, when the RUN line names none.
   EXPECT_EQ(lint("// RUN: cat %s | trovex %s\n// FOO: x\n"),
             "1:18: this RUN line checks with the default prefix 'CHECK', "
