@@ -239,7 +239,8 @@ std::unique_ptr<RegexMatcher> buildPrefixRegex(CheckOptions &options) {
 FoundDirective
 findFirstDirective(std::string_view &text, const RegexMatcher &prefixRegex,
                    uint64_t &lineNumber,
-                   const std::vector<std::string_view> &commentPrefixes) {
+                   const std::vector<std::string_view> &commentPrefixes,
+                   SkippedPrefixObserver *observer) {
   std::vector<std::string_view> groups;
   while (true) {
     RegexOutcome outcome = prefixRegex.search(text, &groups);
@@ -280,6 +281,8 @@ findFirstDirective(std::string_view &text, const RegexMatcher &prefixRegex,
       }
     }
 
+    if (observer && !insideWord)
+      observer->skippedPrefix(text.substr(0, prefix.size()));
     // Not a directive: skip the prefix and the rest of its word.
     // At least one byte, so an empty match cannot stall the search.
     size_t skip = std::max<size_t>(prefix.size(), 1);

@@ -44,13 +44,27 @@ struct FoundDirective {
   RegexOutcome failure = RegexOutcome::noMatch();
 };
 
+// Told of each occurrence of a prefix that the search passes over as
+// ordinary text although it stands where a directive may start (not inside
+// a word): a misspelt directive is always one of these. The checker itself
+// passes none; the check-file lint collects them.
+class SkippedPrefixObserver {
+public:
+  virtual ~SkippedPrefixObserver() = default;
+  // prefix is the occurrence where it stands in the searched text; the text
+  // after it runs on to the end of the searched text.
+  virtual void skippedPrefix(std::string_view prefix) = 0;
+};
+
 // Searches text for the next directive. text moves forward to the prefix
 // found (or past the last skipped occurrence when none is left, or to where
 // the search failed) and lineNumber grows by the line feeds passed.
-// commentPrefixes decides which prefixes are comment prefixes.
+// commentPrefixes decides which prefixes are comment prefixes. observer,
+// when given, hears of every occurrence skipped at a word start.
 FoundDirective findFirstDirective(std::string_view &text,
                                   const RegexMatcher &prefixRegex,
                                   uint64_t &lineNumber,
-                                  const std::vector<std::string_view> &commentPrefixes);
+                                  const std::vector<std::string_view> &commentPrefixes,
+                                  SkippedPrefixObserver *observer = nullptr);
 
 } // namespace trovex

@@ -18,8 +18,12 @@ constexpr const char *kOverview =
 int main(int argc, char **argv) {
   using namespace trovex;
   CrashGuard crashGuard(argc, argv, /*pipeExit=*/true);
-  cl::parseArguments(argc, argv, kOverview, nullptr, nullptr,
-                     /*longOptionsUseDoubleDash=*/true);
+  // A malformed command line is an error of the run (status 2), as every
+  // sub-command's other errors are; status 1 means findings or pending
+  // changes.
+  if (!cl::parseArguments(argc, argv, kOverview, &standardError(), nullptr,
+                          /*longOptionsUseDoubleDash=*/true))
+    return 2;
   cl::CommandScope &chosen = cl::OptionRegistry::get().activeScope();
   if (&chosen == &suiteopt::generateCommand)
     return suite::runGenerate();

@@ -213,6 +213,38 @@ TEST_F(DirectiveSearchTest, SkippedOccurrenceAtEndLeavesTextAfterIt) {
   EXPECT_EQ(line, 2u);
 }
 
+// The observer hears of the occurrences read as text at a word start, in
+// order, and of nothing inside a word or forming a directive; the search
+// itself finds the same directive with or without it.
+TEST_F(DirectiveSearchTest, ObserverHearsSkippedOccurrencesAtWordStarts) {
+  struct Collector : SkippedPrefixObserver {
+    std::vector<std::string> heard;
+    void skippedPrefix(std::string_view prefix) override {
+      heard.emplace_back(prefix.data(), prefix.size() + 4);
+    }
+  } collector;
+  const std::string_view whole =
+      "XCHECK-NXT: a CHECK-NXT: b\n(CHECK : c RUN-X: d COM: e\nCHECK-DAG: f";
+  std::string_view text = whole;
+  uint64_t line = 1;
+  FoundDirective comment = findFirstDirective(
+      text, *regex_, line, options_.commentPrefixes, &collector);
+  EXPECT_EQ(comment.type.kind, DirectiveKind::Comment);
+  EXPECT_EQ(collector.heard,
+            (std::vector<std::string>{"CHECK-NXT", "CHECK : c", "RUN-X: "}));
+  text = comment.afterSuffix;
+  FoundDirective dag = findFirstDirective(text, *regex_, line,
+                                          options_.commentPrefixes, &collector);
+  EXPECT_EQ(dag.type.kind, DirectiveKind::Dag);
+  EXPECT_EQ(collector.heard.size(), 3u);
+
+  std::string_view again = whole;
+  line = 1;
+  EXPECT_EQ(findFirstDirective(again, *regex_, line, options_.commentPrefixes)
+                .prefix.data(),
+            comment.prefix.data());
+}
+
 TEST(CheckPrefixesSearchTest, LongestPrefixWinsAtSamePlace) {
   CheckOptions options;
   options.checkPrefixes = {"A", "AB"};
