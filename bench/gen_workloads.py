@@ -649,7 +649,7 @@ def long_tail(rng, out, line_size):
     cw.add('-NEXT:', '[[LAST:0x[0-9a-f]+]],end_of_bytes',
            ere='0x[0-9a-f]+,end_of_bytes')
     cw.add('-NOT:', '[[LAST]] never', ere='0x[0-9a-f]+ never')
-    cw.add(':', '{{^}}{{[[:space:]]}}.quad{{.*}}0x1{{$}}', ere=r'^[[:space:]]\.quad.*0x1$')
+    cw.add(':', ', 0x1{{$}}', ere=r', 0x1$')
     write_set(out, 'long-tail', '\n'.join(lines) + '\n', cw)
 
 
