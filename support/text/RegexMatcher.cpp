@@ -163,10 +163,30 @@ bool exceedsLimits(std::string_view source) {
       open.pop_back();
       operand(saturatingAdd(group.steps, 2), saturatingAdd(group.nodes, 2));
       ++i;
-    } else if (c == '|' || c == '*' || c == '+' || c == '?') {
+    } else if (c == '|') {
       current.steps = saturatingAdd(current.steps, 1);
       current.nodes = saturatingAdd(current.nodes, 1);
       current.lastSteps = current.lastNodes = 0;
+      ++i;
+    } else if (c == '*' || c == '?') {
+      // The repeated operand stays the last one, one node larger, so that
+      // a repetition stacked on it counts it whole.
+      current.steps = saturatingAdd(current.steps, 1);
+      current.nodes = saturatingAdd(current.nodes, 1);
+      current.lastSteps = saturatingAdd(current.lastSteps, 1);
+      current.lastNodes = saturatingAdd(current.lastNodes, 1);
+      ++i;
+    } else if (c == '+') {
+      // "x+" is compiled as "xx*": the operand is copied, so a stack of
+      // "+" doubles the expression each time.
+      current.steps = saturatingAdd(current.steps,
+                                    saturatingAdd(current.lastSteps, 1));
+      current.nodes = saturatingAdd(current.nodes,
+                                    saturatingAdd(current.lastNodes, 1));
+      current.lastSteps =
+          saturatingAdd(saturatingMultiply(current.lastSteps, 2), 1);
+      current.lastNodes =
+          saturatingAdd(saturatingMultiply(current.lastNodes, 2), 1);
       ++i;
     } else if (c == '{') {
       // "{m}", "{m,}" or "{m,n}": the operand is copied up to max(m, n)
@@ -192,7 +212,11 @@ bool exceedsLimits(std::string_view source) {
       current.nodes = saturatingAdd(
           current.nodes,
           saturatingMultiply(saturatingAdd(current.lastNodes, 1), copies));
-      current.lastSteps = current.lastNodes = 0;
+      // The copies together are the operand of a bound stacked on them.
+      current.lastSteps =
+          saturatingMultiply(saturatingAdd(current.lastSteps, 1), copies);
+      current.lastNodes =
+          saturatingMultiply(saturatingAdd(current.lastNodes, 1), copies);
     } else {
       operand(0, 1);
       ++i;
@@ -259,6 +283,12 @@ std::string RegexOutcome::failureText() const {
 }
 
 bool isRegexTooBig(std::string_view pattern, std::string *errorText) {
+  // Without a "{" (so without a bound) and "+", every byte adds at most two
+  // nodes and two empty steps, and the nesting stays below the length:
+  // short patterns of that kind, the common ones, need no scan.
+  if (pattern.size() <= kMaxGroupNesting &&
+      pattern.find_first_of("{+") == std::string_view::npos)
+    return false;
   if (!exceedsLimits(escapeLiteralBraces(pattern)))
     return false;
   if (errorText)
