@@ -8,6 +8,7 @@
 
 #include "check/CheckOptions.h"
 #include "check/DirectiveType.h"
+#include "check/PrefixFinder.h"
 #include "support/text/RegexMatcher.h"
 
 #include <cstdint>
@@ -47,10 +48,14 @@ struct FoundDirective {
 // Searches text for the next directive. text moves forward to the prefix
 // found (or past the last skipped occurrence when none is left, or to where
 // the search failed) and lineNumber grows by the line feeds passed.
-// commentPrefixes decides which prefixes are comment prefixes.
+// commentPrefixes decides which prefixes are comment prefixes. With a
+// finder of the same prefixes, the prefixes are searched for as literals,
+// with the same result; the finder is then used for each successive part of
+// one text.
 FoundDirective findFirstDirective(std::string_view &text,
                                   const RegexMatcher &prefixRegex,
                                   uint64_t &lineNumber,
-                                  const std::vector<std::string_view> &commentPrefixes);
+                                  const std::vector<std::string_view> &commentPrefixes,
+                                  PrefixFinder *finder = nullptr);
 
 } // namespace trovex

@@ -146,6 +146,8 @@ public:
   // Lowers the offset limit (kRegexOffsetLimit by default, at least 2) so
   // that tests reach the windowed search with small texts.
   void setOffsetLimit(uint64_t limit);
+  // The offset limit in force: texts up to this size are searched whole.
+  uint64_t offsetLimit() const { return offsetLimit_; }
 
 private:
   // Analyses pattern itself when hint is null.
