@@ -228,6 +228,25 @@ bool exceedsLimits(std::string_view source) {
   return false;
 }
 
+// True for a short pattern without a "{" (so without a bound) whose every
+// "+" follows a byte or a bracket expression, never a group or another
+// repetition: then each byte adds at most three nodes and two empty steps,
+// and the nesting stays below the length, so the limits cannot be reached.
+// The common patterns are of this kind and need no scan.
+bool isPlainlySmall(std::string_view pattern) {
+  if (pattern.size() > kMaxGroupNesting)
+    return false;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    const char c = pattern[i];
+    if (c == '{')
+      return false;
+    if (c == '+' && (i == 0 || std::string_view(")+*?(|^[\\").find(
+                                   pattern[i - 1]) != std::string_view::npos))
+      return false;
+  }
+  return true;
+}
+
 // The engine's message for code; it needs no compiled expression.
 std::string engineMessage(int code) {
   const size_t needed = regerror(code, nullptr, nullptr, 0);
@@ -283,11 +302,7 @@ std::string RegexOutcome::failureText() const {
 }
 
 bool isRegexTooBig(std::string_view pattern, std::string *errorText) {
-  // Without a "{" (so without a bound) and "+", every byte adds at most two
-  // nodes and two empty steps, and the nesting stays below the length:
-  // short patterns of that kind, the common ones, need no scan.
-  if (pattern.size() <= kMaxGroupNesting &&
-      pattern.find_first_of("{+") == std::string_view::npos)
+  if (isPlainlySmall(pattern))
     return false;
   if (!exceedsLimits(escapeLiteralBraces(pattern)))
     return false;
