@@ -93,6 +93,30 @@ char *normalizeInto(const char *p, const char *const end, char *o,
 // before a LF, or (unless strictWhitespace) a tab or a blank after a space.
 const char *firstChange(const char *p, const char *const end,
                         bool strictWhitespace) {
+#if defined(__SSE2__)
+  // Blocks of 16 bytes without a CR, a tab, or a blank next to another
+  // (the byte after the block included) change nothing.
+  const __m128i space = _mm_set1_epi8(' ');
+  const __m128i tab = _mm_set1_epi8('\t');
+  const __m128i cr = _mm_set1_epi8('\r');
+  while (end - p > 16) {
+    const __m128i block =
+        _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    const unsigned crs =
+        unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, cr)));
+    const unsigned tabs =
+        unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, tab)));
+    const unsigned spaces =
+        unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, space)));
+    const unsigned blanks = tabs | spaces;
+    if (crs != 0 ||
+        (!strictWhitespace &&
+         (tabs != 0 || (blanks & (blanks >> 1)) != 0 ||
+          ((blanks & 0x8000) != 0 && (p[16] == ' ' || p[16] == '\t')))))
+      break;
+    p += 16;
+  }
+#endif
   for (; p != end; ++p) {
     const char c = *p;
     if (static_cast<unsigned char>(c) > ' ')
