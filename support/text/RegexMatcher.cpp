@@ -498,16 +498,20 @@ RegexMatcher::searchWindow(std::string_view text, size_t begin, size_t end,
   return RegexOutcome::match();
 }
 
-std::string escapeRegex(std::string_view text) {
+void appendEscapedRegex(std::string_view text, std::string &out) {
   static constexpr std::string_view kSpecial = "()^$|*+?.[]\\{}";
-  std::string out;
-  out.reserve(text.size() * 2);
   for (const char c : text) {
     // NUL counts as special: the set is a NUL-terminated character set.
     if (c == '\0' || kSpecial.find(c) != std::string_view::npos)
       out += '\\';
     out += c;
   }
+}
+
+std::string escapeRegex(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() * 2);
+  appendEscapedRegex(text, out);
   return out;
 }
 

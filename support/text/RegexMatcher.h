@@ -176,5 +176,7 @@ bool isRegexTooBig(std::string_view pattern, std::string *errorText = nullptr);
 
 // text with each of ()^$|*+?.[]\{} and NUL preceded by a backslash.
 std::string escapeRegex(std::string_view text);
+// The same escaped text, appended to out.
+void appendEscapedRegex(std::string_view text, std::string &out);
 
 } // namespace trovex
