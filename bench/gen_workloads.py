@@ -14,10 +14,15 @@ grep -F) and <name>.regex (the same directives as extended expressions, for
 grep -E).
 
 Usage: gen_workloads.py [--out DIR] [--seed N] [--sizes 1,10,100]
+                        [--heavy-sizes 10,100] [--heavy-take F]
+                        [--long-line-size BYTES]
 Writes into DIR (default bench/out): cc-<N>mb.{s,check,fixed,regex},
-small.*, many-directives.*, long-lines.*, fail-dump.*, and implicit-nots.*
+small.*, many-directives.*, long-lines.*, fail-dump.*, implicit-nots.*
 (10,000 directives under 1,000 implicit NOT patterns, given through the
-response file implicit-nots.args).
+response file implicit-nots.args), regex-heavy-<N>mb.* (the directive mix
+of a real check file with freshly drawn immediates in every function copy,
+so that nearly every expression is distinct) and long-tail.* (three long
+lines whose directives' literals sit at their very ends).
 """
 
 import argparse
@@ -450,6 +455,204 @@ def long_lines(rng, out):
     write_set(out, 'long-lines', '\n'.join(lines) + '\n', cw)
 
 
+# ---------------------------------------------------------------------------
+# Regex-heavy workload: the directive mix of a real check file, per 10 MB of
+# assembly about 87,000 directives (one per ~120 bytes), ~7,000 with a
+# register block, ~5,800 string-variable uses, ~5,200 numeric captures, each
+# followed by a use of the value plus one (60 %) or of the value itself. The
+# immediates of every function copy are drawn anew, so that the directives
+# that hold them assemble to expressions that are nearly all distinct.
+
+IMM_RE = re.compile(r'\$(-?\d+)\b')
+DISP_RE = re.compile(r'(?<![\w.])(-?\d+)(?=\(%)')
+
+
+def vary_immediates(rng, lines, capture):
+    """Redraws the immediates of one function copy. Returns the new lines and
+    the planted pairs (capture line, use line, offset): the first immediate
+    after a capture line gets the captured value plus offset."""
+    out = []
+    pairs = []
+    pending = None
+    for i, l in enumerate(lines):
+        ms = list(IMM_RE.finditer(l))
+        if not l.lstrip().startswith('.'):
+            l = DISP_RE.sub(lambda m: str(rng.randrange(8, 4096) * 8), l)
+        if len(ms) != 1 or l.lstrip().startswith('.'):
+            out.append(IMM_RE.sub(lambda m: '$%d' % rng.randrange(1000, 999999), l))
+            continue
+        m = ms[0]
+        if pending is not None:
+            ci, value, offset = pending
+            pairs.append((ci, i, offset))
+            out.append(l[:m.start()] + '$%d' % (value + offset) + l[m.end():])
+            pending = None
+            continue
+        value = rng.randrange(1000, 999999)
+        out.append(l[:m.start()] + '$%d' % value + l[m.end():])
+        if rng.random() < capture:
+            pending = (i, value, 1 if rng.random() < 0.6 else 0)
+    return out, pairs
+
+
+def heavy_checks(rng, cw, name, lines, pairs, take):
+    """Directives of one function copy for the regex-heavy workload, each
+    verified by a simulated search like function_checks."""
+    nl = [norm(l) for l in lines]
+    text = '\n'.join(nl)
+    starts = []
+    pos = 0
+    for l in nl:
+        starts.append(pos)
+        pos += len(l) + 1
+
+    def line_of(off):
+        return bisect.bisect_right(starts, off) - 1
+
+    label_line = next(i for i, l in enumerate(nl) if l == name + ':')
+    cw.add('-LABEL:', name + ':', fixed=name + ':')
+    cur = starts[label_line] + len(name) + 1
+    capture_at = {c: (u, off) for c, u, off in pairs}
+    uses = {}     # use line -> (pattern prefix, pattern suffix, offset)
+    svar = None   # (variable, value)
+    n_var = 0
+    i = label_line + 1
+    while i < len(nl):
+        t = nl[i].strip()
+        if not usable(t) or '{' in t or '}' in t or starts[i] < cur:
+            i += 1
+            continue
+        pattern = pyre = ere = fixed = None
+        if i in uses:
+            pre, post, off = uses.pop(i)
+            pattern = pre + ('[[#N+1]]' if off else '[[#N]]') + post
+            fixed = t
+            pyre = re.escape(t)
+        elif i in capture_at and rng.random() < 0.95:
+            m = IMM_RE.search(t)
+            pattern = t[:m.start()] + '$[[#N:]]' + t[m.end():]
+            pyre = re.escape(t[:m.start()]) + r'\$[0-9]+' + re.escape(t[m.end():])
+            ere = regex_escape_ere(t[:m.start()]) + r'\$[0-9]+' + \
+                regex_escape_ere(t[m.end():])
+            u, off = capture_at[i]
+            ut = nl[u].strip()
+            um = IMM_RE.search(ut)
+            if um and usable(ut) and '{' not in ut and '}' not in ut:
+                uses[u] = (ut[:um.start()] + '$', ut[um.end():], off)
+        elif svar and svar[1] in t and '$' not in t:
+            k = t.index(svar[1])
+            pattern = t[:k] + '[[%s]]' % svar[0] + t[k + len(svar[1]):]
+            fixed = t
+            pyre = re.escape(t)
+            svar = None
+        elif rng.random() >= take:
+            i += 1
+            continue
+        else:
+            regs = list(REG_RE.finditer(t))
+            roll = rng.random()
+            # Lines with a drawn number or a label make distinct expressions.
+            distinct = re.search(r'\d\d\d|\.L', t)
+            if regs and roll < (0.45 if distinct else 0.2):
+                m = regs[rng.randrange(len(regs))]
+                pattern = t[:m.start()] + '{{%[a-z0-9]+}}' + t[m.end():]
+                pyre = re.escape(t[:m.start()]) + REG + re.escape(t[m.end():])
+                ere = regex_escape_ere(t[:m.start()]) + REG + \
+                    regex_escape_ere(t[m.end():])
+            elif regs and not svar and roll < 0.62:
+                m = regs[-1]
+                var = 'V%d' % (n_var % 5)
+                n_var += 1
+                pattern = t[:m.start()] + '[[%s:%s]]' % (var, REG) + t[m.end():]
+                pyre = re.escape(t[:m.start()]) + REG + re.escape(t[m.end():])
+                ere = regex_escape_ere(t[:m.start()]) + REG + \
+                    regex_escape_ere(t[m.end():])
+                svar = (var, m.group(0))
+            else:
+                pattern = fixed = t
+                pyre = re.escape(t)
+        m = re.compile(pyre).search(text, cur)
+        if not m or line_of(m.start()) != i:
+            if i in uses:
+                del uses[i]
+            if pattern and '[[#N:]]' in pattern:
+                uses.clear()
+            if pattern and '[[V' in pattern and ':%' in pattern:
+                svar = None
+            i += 1
+            continue
+        cw.add(':', pattern, fixed=fixed, ere=ere)
+        cur = m.end()
+        # Now and then a NOT of an absent text and a DAG group of the next
+        # distinct lines, in shuffled order.
+        if rng.random() < 0.035:
+            cw.add('-NOT:', 'ud2 # %s %d' % (name, i), fixed='ud2 # %s %d' % (name, i))
+        if rng.random() < 0.025 and not uses:
+            group = list(range(i + 1, min(i + 1 + rng.choice((2, 3)), len(nl))))
+            texts = [nl[g].strip() for g in group]
+            if group and len(set(texts)) == len(texts) and \
+                    all(usable(x) and '{' not in x and '}' not in x for x in texts) and \
+                    not any(a in b for a in texts for b in texts if a != b) and \
+                    all(line_of(text.find(x, cur)) == g for x, g in zip(texts, group)):
+                order = list(texts)
+                rng.shuffle(order)
+                for x in order:
+                    cw.add('-DAG:', x, fixed=x)
+                cur = starts[group[-1]] + len(nl[group[-1]])
+                i = group[-1] + 1
+                continue
+        i += 1
+
+
+def regex_heavy(rng, header, funcs, size, take):
+    rep = Replicator(funcs)
+    cw = CheckWriter()
+    parts = ['\n'.join(header)]
+    total = len(parts[0])
+    copy = 0
+    while total < size:
+        for index in range(len(funcs)):
+            new, lines = rep.copy(index, copy)
+            lines, pairs = vary_immediates(rng, lines, 0.115)
+            heavy_checks(rng, cw, new, lines, pairs, take)
+            block = '\n'.join(lines)
+            parts.append(block)
+            total += len(block) + 1
+            if total >= size:
+                break
+        copy += 1
+    parts.append('\t.ident\t"generated"\n\t.section\t.note.GNU-stack,"",@progbits\n')
+    return '\n'.join(parts), cw
+
+
+def long_tail(rng, out, line_size):
+    """Three lines of line_size bytes of data words whose directives' literals
+    sit within their last 100 bytes: a SAME with a letters block right before
+    its literal, a capture right before a literal, and a NOT over a whole
+    line."""
+    words = ['0x%08x' % rng.getrandbits(32) for _ in range(4096)]
+
+    def body():
+        parts = []
+        size = 0
+        while size < line_size - 200:
+            w = words[rng.randrange(len(words))]
+            parts.append(w)
+            size += len(w) + 2
+        return '\t.quad\t' + ', '.join(parts)
+    lines = [body() + ', 0x%x tail_marker"' % rng.getrandbits(16),
+             body() + ', 0x%x,end_of_bytes' % rng.getrandbits(32),
+             body() + ', 0x1']
+    cw = CheckWriter()
+    cw.add(':', '.quad', fixed='.quad')
+    cw.add('-SAME:', '{{[a-z]+}} tail_marker"', ere='[a-z]+ tail_marker"')
+    cw.add('-NEXT:', '[[LAST:0x[0-9a-f]+]],end_of_bytes',
+           ere='0x[0-9a-f]+,end_of_bytes')
+    cw.add('-NOT:', '[[LAST]] never', ere='0x[0-9a-f]+ never')
+    cw.add(':', ', 0x1{{$}}', ere=r', 0x1$')
+    write_set(out, 'long-tail', '\n'.join(lines) + '\n', cw)
+
+
 def small(rng, header, funcs, out):
     """About 2 KB of output and 20 directives."""
     rep = Replicator(funcs)
@@ -489,6 +692,12 @@ def main():
     ap.add_argument('--seed', type=int, default=9)
     ap.add_argument('--sizes', default='1,10,100')
     ap.add_argument('--functions', type=int, default=60)
+    ap.add_argument('--heavy-sizes', default='10',
+                    help='sizes in MB of the regex-heavy workloads')
+    ap.add_argument('--heavy-take', type=float, default=0.1,
+                    help='share of the lines of the regex-heavy workloads '
+                         'that get a directive of their own')
+    ap.add_argument('--long-line-size', type=int, default=4 * 1024 * 1024)
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
     rng = random.Random(args.seed)
@@ -510,7 +719,13 @@ def main():
             fail.fixed, fail.regex = cw.fixed, cw.regex
             fail.lines.insert(len(fail.lines) - 3, '; CHECK: this text is not in the output')
             write_set(args.out, 'fail-dump', text, fail)
+    for mb in [int(s) for s in args.heavy_sizes.split(',') if s]:
+        text, cw = regex_heavy(random.Random(args.seed * 1000 + 500 + mb), header, funcs,
+                               mb * 1024 * 1024, args.heavy_take)
+        write_set(args.out, 'regex-heavy-%dmb' % mb, text, cw)
+        print('regex-heavy-%dmb: %d bytes, %d directives' % (mb, len(text), len(cw.lines)))
     long_lines(random.Random(args.seed + 2), args.out)
+    long_tail(random.Random(args.seed + 4), args.out, args.long_line_size)
     small(random.Random(args.seed + 3), header, funcs, args.out)
     implicit_nots(args.out)
     return 0

@@ -89,8 +89,8 @@ def main():
     ap.add_argument('--runs', type=int, default=5)
     ap.add_argument('--small-runs', type=int, default=60)
     ap.add_argument('--workloads',
-                    default='small,long-lines,many-directives,cc-1mb,cc-10mb,fail-dump,'
-                            'implicit-nots,cc-100mb')
+                    default='small,long-lines,long-tail,many-directives,cc-1mb,cc-10mb,'
+                            'regex-heavy-10mb,fail-dump,implicit-nots,cc-100mb')
     ap.add_argument('--no-rss', action='store_true')
     ap.add_argument('--baseline',
                     help='another trovex build, timed in the same alternation')
@@ -129,7 +129,7 @@ def main():
                         for ext in ('.s', '.check'))
             entry = {'median': {k: statistics.median(v) for k, v in times.items()},
                      'cpu': {k: statistics.median(v) for k, v in cpu.items()},
-                     'size': sizes}
+                     'size': sizes, 'times': times}
             if not args.no_rss:
                 # One extra run each; the reference commands' memory is not
                 # reported, so only the trovex builds are measured.
@@ -150,46 +150,64 @@ def main():
         def t(name, key):
             return results[name][which][tool if key == 'trovex' else key]
         rows = []
-        if 'cc-100mb' in results:
-            greps = t('cc-100mb', 'grep -F') + t('cc-100mb', 'grep -E')
-            rows.append(('cc-100mb: trovex / (grep -F + grep -E)',
-                         t('cc-100mb', 'trovex') / greps, '<= 0.05'))
-            if 'cc-10mb' in results:
-                rows.append(('cc-100mb / cc-10mb trovex time',
-                             t('cc-100mb', 'trovex') / t('cc-10mb', 'trovex'), '<= 11'))
+        # Regex-heavy compiler output against the two greps over the same
+        # patterns.
+        for name in ('cc-100mb', 'cc-10mb', 'regex-heavy-100mb', 'regex-heavy-10mb'):
+            if name in results:
+                greps = t(name, 'grep -F') + t(name, 'grep -E')
+                rows.append(('%s: trovex / (grep -F + grep -E)' % name,
+                             t(name, 'trovex') / greps, 0.04))
+        if 'cc-100mb' in results and 'cc-10mb' in results:
+            rows.append(('cc-100mb / cc-10mb trovex time',
+                         t('cc-100mb', 'trovex') / t('cc-10mb', 'trovex'), 11))
         if 'many-directives' in results:
             rows.append(('many-directives: trovex / grep -F',
                          t('many-directives', 'trovex') / t('many-directives', 'grep -F'),
-                         '<= 1'))
-        if 'long-lines' in results:
-            rows.append(('long-lines: trovex / grep -E',
-                         t('long-lines', 'trovex') / t('long-lines', 'grep -E'), '<= 3'))
+                         1))
+        for name in ('long-lines', 'long-tail'):
+            if name in results:
+                rows.append(('%s: trovex / grep -E' % name,
+                             t(name, 'trovex') / t(name, 'grep -E'), 1.0))
         if 'small' in results:
             rows.append(('small: trovex / grep -q x',
-                         t('small', 'trovex') / t('small', 'grep -q x'), '<= 1.5'))
+                         t('small', 'trovex') / t('small', 'grep -q x'), 1.2))
         if 'fail-dump' in results and 'cc-10mb' in results:
             rows.append(('fail-dump / cc-10mb trovex time',
-                         t('fail-dump', 'trovex') / t('cc-10mb', 'trovex'), '<= 1.2'))
+                         t('fail-dump', 'trovex') / t('cc-10mb', 'trovex'), 1.2))
         return rows
 
-    print('\nTargets (load average at end: %s)' % load())
+    def mark(value, limit):
+        return 'PASS' if value <= limit else 'FAIL'
+
+    print('\nTargets (load average at end: %s); PASS/FAIL on the wall ratio' % load())
     tools = ['trovex'] + (['baseline'] if args.baseline else [])
     for tool in tools:
-        print('%s: %-36s %10s %10s  %s' % (tool, 'ratio', 'wall', 'cpu', 'target'))
+        print('%s: %-40s %10s %10s  %-8s %s' % (tool, 'ratio', 'wall', 'cpu', 'target', 'mark'))
         for (label, wall, target), (_, cpu, _) in zip(ratios('median', tool),
                                                       ratios('cpu', tool)):
-            print('  %-44s %10.4f %10.4f  %s' % (label, wall, cpu, target))
+            print('  %-48s %10.4f %10.4f  %-8s %s' % (label, wall, cpu, '<= %g' % target,
+                                                    mark(wall, target)))
         if 'implicit-nots' in results and 'rss' in results['implicit-nots']:
             # The implicit patterns are kept once; copies for every
             # directive took 640 MiB here.
-            print('  %-44s %10.1f %10s  %s' % ('implicit-nots: peak RSS MiB',
-                                              results['implicit-nots']['rss'][tool] / 1024.0,
-                                              '', '<= 16'))
-        if 'cc-100mb' in results and 'rss' in results['cc-100mb']:
-            r = results['cc-100mb']
-            print('  %-44s %10.2f %10s  %s' % ('cc-100mb: peak RSS / (input + check)',
-                                              r['rss'][tool] * 1024.0 / r['size'], '',
-                                              '<= 2'))
+            mib = results['implicit-nots']['rss'][tool] / 1024.0
+            print('  %-48s %10.1f %10s  %-8s %s' % ('implicit-nots: peak RSS MiB', mib, '',
+                                                  '<= 16', mark(mib, 16)))
+        for name, r in results.items():
+            if 'rss' in r and name.endswith('mb'):
+                share = r['rss'][tool] * 1024.0 / r['size']
+                print('  %-48s %10.2f %10s  %-8s %s' % (
+                    '%s: peak RSS / (input + check)' % name, share, '', '<= 2',
+                    mark(share, 2)))
+    if args.baseline:
+        # The median of the run-by-run ratios: both builds ran in the same
+        # alternation, so each pair shares the machine's load.
+        print('\ntrovex / baseline: median of the pair-by-pair wall ratios')
+        for name, r in results.items():
+            pairs = [a / b for a, b in zip(r['times']['trovex'], r['times']['baseline'])]
+            ratio = statistics.median(pairs)
+            print('  %-48s %10.4f %10s  %-8s %s' % (name, ratio, '', '<= 1.05',
+                                                  mark(ratio, 1.05)))
     return 0
 
 

@@ -357,7 +357,7 @@ bool PatternParser::parsePieces(std::string_view text) {
     }
     size_t literalEnd = std::min(text.find("{{"), text.find("[["));
     std::string_view literal = text.substr(0, literalEnd);
-    pattern_.regexText += escapeRegex(literal);
+    appendEscapedRegex(literal, pattern_.regexText);
     text.remove_prefix(literal.size());
   }
   return false;

@@ -240,18 +240,28 @@ FoundDirective
 findFirstDirective(std::string_view &text, const RegexMatcher &prefixRegex,
                    uint64_t &lineNumber,
                    const std::vector<std::string_view> &commentPrefixes,
-                   SkippedPrefixObserver *observer) {
+                   PrefixFinder *finder, SkippedPrefixObserver *observer) {
   std::vector<std::string_view> groups;
   while (true) {
-    RegexOutcome outcome = prefixRegex.search(text, &groups);
-    if (outcome.isFailure()) {
-      FoundDirective failed;
-      failed.failure = outcome;
-      return failed;
+    std::string_view prefix;
+    // The literal search finds what the engine would, but has no offset
+    // limit: a text beyond the engine's reach goes to the engine, whose
+    // refusal is then reported as before.
+    if (finder && text.size() <= prefixRegex.offsetLimit()) {
+      prefix = finder->find(text);
+      if (prefix.data() == nullptr)
+        return FoundDirective{};
+    } else {
+      RegexOutcome outcome = prefixRegex.search(text, &groups);
+      if (outcome.isFailure()) {
+        FoundDirective failed;
+        failed.failure = outcome;
+        return failed;
+      }
+      if (!outcome.isMatch() || groups.empty())
+        return FoundDirective{};
+      prefix = groups[0];
     }
-    if (!outcome.isMatch() || groups.empty())
-      return FoundDirective{};
-    std::string_view prefix = groups[0];
     size_t offset = size_t(prefix.data() - text.data());
     lineNumber += uint64_t(std::count(text.begin(), text.begin() + offset, '\n'));
     // A skipped text ending in a name character means the occurrence sits

@@ -8,6 +8,7 @@
 
 #include "check/CheckOptions.h"
 #include "check/DirectiveType.h"
+#include "check/PrefixFinder.h"
 #include "support/text/RegexMatcher.h"
 
 #include <cstdint>
@@ -59,12 +60,16 @@ public:
 // Searches text for the next directive. text moves forward to the prefix
 // found (or past the last skipped occurrence when none is left, or to where
 // the search failed) and lineNumber grows by the line feeds passed.
-// commentPrefixes decides which prefixes are comment prefixes. observer,
-// when given, hears of every occurrence skipped at a word start.
+// commentPrefixes decides which prefixes are comment prefixes. With a
+// finder of the same prefixes, the prefixes are searched for as literals,
+// with the same result; the finder is then used for each successive part of
+// one text. observer, when given, hears of every occurrence skipped at a
+// word start.
 FoundDirective findFirstDirective(std::string_view &text,
                                   const RegexMatcher &prefixRegex,
                                   uint64_t &lineNumber,
                                   const std::vector<std::string_view> &commentPrefixes,
+                                  PrefixFinder *finder = nullptr,
                                   SkippedPrefixObserver *observer = nullptr);
 
 } // namespace trovex

@@ -143,13 +143,15 @@ CheckEngine::readDirectives(SourceBuffers &sourceBuffers, std::string_view text,
   const size_t initialPrefixCount = prefixesNotFound.size();
   const bool keepBlanks = options_.strictWhitespace && options_.matchFullLines;
 
+  PrefixFinder prefixFinder(options_.checkPrefixes, options_.commentPrefixes);
   uint64_t lineNumber = 1;
   std::string_view remaining = text;
   const char *const textEnd = text.data() + text.size();
   while (true) {
     FoundDirective found = findFirstDirective(remaining, prefixRegex,
                                               lineNumber,
-                                              options_.commentPrefixes);
+                                              options_.commentPrefixes,
+                                              &prefixFinder);
     if (found.failure.isFailure()) {
       // Directives may stand in the part not searched: reading cannot go
       // on as if there were none.

@@ -31,6 +31,8 @@
 #include "support/text/RegexMatcher.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <cstring>
 #include <string.h>
 
@@ -91,6 +93,28 @@ bool classMember(std::string_view name, unsigned char c, bool &known) {
 
 } // namespace
 
+// The members of each class, worked out once.
+const SimpleExpression::ByteSet *
+SimpleExpression::classSet(std::string_view name) {
+  static constexpr std::string_view kNames[] = {
+      "alpha", "digit", "alnum", "upper", "lower", "xdigit",
+      "space", "blank", "cntrl", "print", "graph", "punct"};
+  static const auto sets = [] {
+    std::array<ByteSet, std::size(kNames)> all;
+    for (size_t n = 0; n < all.size(); ++n)
+      for (unsigned b = 0; b < 256; ++b) {
+        bool known = false;
+        if (classMember(kNames[n], static_cast<unsigned char>(b), known))
+          all[n].add(static_cast<unsigned char>(b));
+      }
+    return all;
+  }();
+  for (size_t n = 0; n < std::size(kNames); ++n)
+    if (kNames[n] == name)
+      return &sets[n];
+  return nullptr;
+}
+
 bool SimpleExpression::ByteSet::intersects(const ByteSet &other) const {
   for (int i = 0; i < 4; ++i)
     if (bits[i] & other.bits[i])
@@ -144,13 +168,11 @@ size_t SimpleExpression::readBracket(std::string_view expression, size_t i,
       std::string_view name = expression.substr(i + 2, end - (i + 2));
       if (ignoreCase_ && (name == "upper" || name == "lower"))
         name = "alpha";
-      bool known = false;
-      classMember(name, 'a', known);
-      if (!known)
+      const ByteSet *cls = classSet(name);
+      if (!cls)
         return kNone;
-      for (unsigned b = 0; b < 256; ++b)
-        if (classMember(name, static_cast<unsigned char>(b), known))
-          members.add(static_cast<unsigned char>(b));
+      for (int w = 0; w < 4; ++w)
+        members.bits[w] |= cls->bits[w];
       i = end + 2;
       // A class cannot start a range.
       if (i < size && expression[i] == '-' &&
@@ -208,12 +230,8 @@ size_t SimpleExpression::readBracket(std::string_view expression, size_t i,
     if (!negated)
       return kNone;
   }
-  set = ByteSet();
-  for (unsigned b = 0; b < 256; ++b) {
-    const auto byte = static_cast<unsigned char>(b);
-    if (byte != '\n' && members.has(byte))
-      set.add(byte);
-  }
+  set = members;
+  set.bits['\n' >> 6] &= ~(uint64_t(1) << ('\n' & 63));
   return i;
 }
 
@@ -256,9 +274,16 @@ bool SimpleExpression::parse(std::string_view expression, unsigned flags) {
   std::string literals; // each step's literal byte, or NUL
   bool inGroup = false;
   size_t i = 0;
+  // An anchor may stand alone in a group, "(^)" first or "($)" last, as
+  // a block holding only an anchor is written; the group is then empty,
+  // at the match start or end.
   if (expression[0] == '^') {
     startAnchor_ = true;
     i = 1;
+  } else if (expression.substr(0, 3) == "(^)") {
+    startAnchor_ = true;
+    groups_[groupCount_++] = Group{0, 0};
+    i = 3;
   }
   while (i < size) {
     const char c = expression[i];
@@ -282,6 +307,12 @@ bool SimpleExpression::parse(std::string_view expression, unsigned flags) {
     case '(':
       if (inGroup || groupCount_ == kMaxGroups)
         return false;
+      if (i + 3 == size && expression.substr(i) == "($)") {
+        endAnchor_ = true;
+        groups_[groupCount_++] = Group{uint8_t(stepCount_), uint8_t(stepCount_)};
+        i = size;
+        continue;
+      }
       groups_[groupCount_].first = uint8_t(stepCount_);
       inGroup = true;
       ++i;
@@ -314,9 +345,8 @@ bool SimpleExpression::parse(std::string_view expression, unsigned flags) {
       break;
     case '.':
       // Any byte but the line feed and NUL.
-      for (unsigned b = 1; b < 256; ++b)
-        if (b != '\n')
-          set.add(static_cast<unsigned char>(b));
+      set.bits[0] = ~((uint64_t(1) << '\n') | uint64_t(1));
+      set.bits[1] = set.bits[2] = set.bits[3] = ~uint64_t(0);
       ++i;
       break;
     default:
@@ -357,13 +387,20 @@ bool SimpleExpression::parse(std::string_view expression, unsigned flags) {
     prefix_ += literal;
   }
   size_t runStart = 0;
+  size_t requiredStep = 0;
   for (size_t k = 0; k <= literals.size(); ++k) {
     if (k < literals.size() && literals[k] != '\0')
       continue;
-    if (k - runStart > required_.size())
+    if (k - runStart > required_.size()) {
       required_ = literals.substr(runStart, k - runStart);
+      requiredStep = runStart;
+    }
     runStart = k + 1;
   }
+  beforeRequired_ = ByteSet();
+  for (size_t k = 0; k < requiredStep; ++k)
+    for (int w = 0; w < 4; ++w)
+      beforeRequired_.bits[w] |= steps_[k].set.bits[w];
   return true;
 }
 
@@ -495,7 +532,20 @@ bool SimpleExpression::search(std::string_view text,
       const void *after = std::memchr(data + at, '\n', size - at);
       const size_t lineEnd =
           after ? size_t(static_cast<const char *>(after) - data) : size;
-      start = leftmostStart(text, lineStart, lineEnd);
+      // Every match on the line holds an occurrence of the literal at or
+      // after this first one, reached from the match start over bytes of
+      // the steps before the literal only; so no match starts before the
+      // run of such bytes that ends here. On a long line the pass then
+      // starts near the literal instead of at the line start.
+      size_t passStart = at;
+      if (startAnchor_)
+        passStart = lineStart;
+      else
+        while (passStart > lineStart &&
+               beforeRequired_.has(
+                   static_cast<unsigned char>(data[passStart - 1])))
+          --passStart;
+      start = leftmostStart(text, passStart, lineEnd);
       from = lineEnd + 1;
     }
   }

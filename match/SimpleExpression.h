@@ -32,13 +32,15 @@ public:
   // - flags hold NewlineSensitive, with or without CaseInsensitive;
   // - the expression is at most kMaxExpressionSize bytes and holds no NUL
   //   and no line feed;
-  // - an optional "^" first and an optional "$" last, no other anchor;
+  // - an optional "^" or "(^)" first and an optional "$" or "($)" last, no
+  //   other anchor;
   // - steps: an ordinary byte (a "{" not followed by a digit, a lone "}" or
   //   "]" included), a backslash before punctuation or a blank, ".", or a
   //   bracket expression of bytes, ranges of two bytes and the classes of
   //   the C locale ("[." and "[=" forms are not read), none of which may
   //   hold the line feed; each followed by at most one of "?", "*", "+";
-  // - capture groups "(...)" around one or more steps, neither nested, nor
+  // - capture groups "(...)" around one or more steps (or one anchor, as
+  //   above), neither nested, nor
   //   repeated, nor holding "|";
   // - no more than kMaxSteps steps and kMaxGroups groups, at least one step;
   // - every step that may take a varying number of bytes ("?", "*", "+")
@@ -83,13 +85,16 @@ private:
     uint8_t end;   // one past the last step inside the group
   };
 
+  // The bytes of the C locale's class name, or null for an unknown name.
+  static const ByteSet *classSet(std::string_view name);
   // Reads the bracket expression at expression[i] == '[' into set and
   // returns the index past it, or npos when it is not of the form.
   size_t readBracket(std::string_view expression, size_t i, ByteSet &set) const;
   bool disjointFollowers() const;
   // The leftmost start of a match in text that lies within [from, to),
-  // where from is a line start and to a line end (or the text's end), or
-  // npos. The bytes around the range stay visible to the anchors.
+  // where from is a line start, or a position no match on its line starts
+  // before, and to a line end (or the text's end), or npos. The bytes
+  // around the range stay visible to the anchors.
   size_t leftmostStart(std::string_view text, size_t from, size_t to) const;
 
   Step steps_[kMaxSteps];
@@ -106,6 +111,8 @@ private:
   // The longest run of literal bytes every match contains, folded the same
   // way; matches never span lines, so only lines holding it are searched.
   std::string required_;
+  // The bytes the steps before required_ may take.
+  ByteSet beforeRequired_;
 };
 
 } // namespace trovex

@@ -1,8 +1,9 @@
 // Plain substring search for fixed-string patterns.
 //
-// Both searches run in time linear in the text: the exact one uses the C
-// library's two-way memmem, the case-insensitive one a prefix-function scan
-// over ASCII-folded bytes. Results are offsets into the searched view.
+// Both searches run in time linear in the text: the exact one filters
+// candidate starts on the needle's end bytes, with a bounded budget of whole
+// comparisons, then leaves the rest to the C library's memmem; the
+// case-insensitive one a prefix-function scan over ASCII-folded bytes. Results are offsets into the searched view.
 #pragma once
 
 #include <cstddef>

@@ -105,7 +105,8 @@ DirectiveScan DirectiveScanner::scan(std::string_view text) const {
   while (!rest.empty()) {
     FoundDirective found =
         findFirstDirective(rest, *state_->regex, lineNumber,
-                           state_->options.commentPrefixes, &collector);
+                           state_->options.commentPrefixes,
+                           /*finder=*/nullptr, &collector);
     // A search the engine cannot finish leaves the rest unexamined, as it
     // leaves the checker's.
     if (found.failure.isFailure() || found.prefix.empty())

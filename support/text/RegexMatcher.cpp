@@ -163,10 +163,30 @@ bool exceedsLimits(std::string_view source) {
       open.pop_back();
       operand(saturatingAdd(group.steps, 2), saturatingAdd(group.nodes, 2));
       ++i;
-    } else if (c == '|' || c == '*' || c == '+' || c == '?') {
+    } else if (c == '|') {
       current.steps = saturatingAdd(current.steps, 1);
       current.nodes = saturatingAdd(current.nodes, 1);
       current.lastSteps = current.lastNodes = 0;
+      ++i;
+    } else if (c == '*' || c == '?') {
+      // The repeated operand stays the last one, one node larger, so that
+      // a repetition stacked on it counts it whole.
+      current.steps = saturatingAdd(current.steps, 1);
+      current.nodes = saturatingAdd(current.nodes, 1);
+      current.lastSteps = saturatingAdd(current.lastSteps, 1);
+      current.lastNodes = saturatingAdd(current.lastNodes, 1);
+      ++i;
+    } else if (c == '+') {
+      // "x+" is compiled as "xx*": the operand is copied, so a stack of
+      // "+" doubles the expression each time.
+      current.steps = saturatingAdd(current.steps,
+                                    saturatingAdd(current.lastSteps, 1));
+      current.nodes = saturatingAdd(current.nodes,
+                                    saturatingAdd(current.lastNodes, 1));
+      current.lastSteps =
+          saturatingAdd(saturatingMultiply(current.lastSteps, 2), 1);
+      current.lastNodes =
+          saturatingAdd(saturatingMultiply(current.lastNodes, 2), 1);
       ++i;
     } else if (c == '{') {
       // "{m}", "{m,}" or "{m,n}": the operand is copied up to max(m, n)
@@ -192,7 +212,11 @@ bool exceedsLimits(std::string_view source) {
       current.nodes = saturatingAdd(
           current.nodes,
           saturatingMultiply(saturatingAdd(current.lastNodes, 1), copies));
-      current.lastSteps = current.lastNodes = 0;
+      // The copies together are the operand of a bound stacked on them.
+      current.lastSteps =
+          saturatingMultiply(saturatingAdd(current.lastSteps, 1), copies);
+      current.lastNodes =
+          saturatingMultiply(saturatingAdd(current.lastNodes, 1), copies);
     } else {
       operand(0, 1);
       ++i;
@@ -202,6 +226,25 @@ bool exceedsLimits(std::string_view source) {
       return true;
   }
   return false;
+}
+
+// True for a short pattern without a "{" (so without a bound) whose every
+// "+" follows a byte or a bracket expression, never a group or another
+// repetition: then each byte adds at most three nodes and two empty steps,
+// and the nesting stays below the length, so the limits cannot be reached.
+// The common patterns are of this kind and need no scan.
+bool isPlainlySmall(std::string_view pattern) {
+  if (pattern.size() > kMaxGroupNesting)
+    return false;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    const char c = pattern[i];
+    if (c == '{')
+      return false;
+    if (c == '+' && (i == 0 || std::string_view(")+*?(|^[\\").find(
+                                   pattern[i - 1]) != std::string_view::npos))
+      return false;
+  }
+  return true;
 }
 
 // The engine's message for code; it needs no compiled expression.
@@ -259,6 +302,8 @@ std::string RegexOutcome::failureText() const {
 }
 
 bool isRegexTooBig(std::string_view pattern, std::string *errorText) {
+  if (isPlainlySmall(pattern))
+    return false;
   if (!exceedsLimits(escapeLiteralBraces(pattern)))
     return false;
   if (errorText)
@@ -454,16 +499,20 @@ RegexMatcher::searchWindow(std::string_view text, size_t begin, size_t end,
   return RegexOutcome::match();
 }
 
-std::string escapeRegex(std::string_view text) {
+void appendEscapedRegex(std::string_view text, std::string &out) {
   static constexpr std::string_view kSpecial = "()^$|*+?.[]\\{}";
-  std::string out;
-  out.reserve(text.size() * 2);
   for (const char c : text) {
     // NUL counts as special: the set is a NUL-terminated character set.
     if (c == '\0' || kSpecial.find(c) != std::string_view::npos)
       out += '\\';
     out += c;
   }
+}
+
+std::string escapeRegex(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() * 2);
+  appendEscapedRegex(text, out);
   return out;
 }
 

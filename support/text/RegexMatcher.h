@@ -146,6 +146,8 @@ public:
   // Lowers the offset limit (kRegexOffsetLimit by default, at least 2) so
   // that tests reach the windowed search with small texts.
   void setOffsetLimit(uint64_t limit);
+  // The offset limit in force: texts up to this size are searched whole.
+  uint64_t offsetLimit() const { return offsetLimit_; }
 
 private:
   // Analyses pattern itself when hint is null.
@@ -174,5 +176,7 @@ bool isRegexTooBig(std::string_view pattern, std::string *errorText = nullptr);
 
 // text with each of ()^$|*+?.[]\{} and NUL preceded by a backslash.
 std::string escapeRegex(std::string_view text);
+// The same escaped text, appended to out.
+void appendEscapedRegex(std::string_view text, std::string &out);
 
 } // namespace trovex

@@ -228,13 +228,15 @@ TEST_F(DirectiveSearchTest, ObserverHearsSkippedOccurrencesAtWordStarts) {
   std::string_view text = whole;
   uint64_t line = 1;
   FoundDirective comment = findFirstDirective(
-      text, *regex_, line, options_.commentPrefixes, &collector);
+      text, *regex_, line, options_.commentPrefixes, /*finder=*/nullptr,
+      &collector);
   EXPECT_EQ(comment.type.kind, DirectiveKind::Comment);
   EXPECT_EQ(collector.heard,
             (std::vector<std::string>{"CHECK-NXT", "CHECK : c", "RUN-X: "}));
   text = comment.afterSuffix;
-  FoundDirective dag = findFirstDirective(text, *regex_, line,
-                                          options_.commentPrefixes, &collector);
+  FoundDirective dag =
+      findFirstDirective(text, *regex_, line, options_.commentPrefixes,
+                         /*finder=*/nullptr, &collector);
   EXPECT_EQ(dag.type.kind, DirectiveKind::Dag);
   EXPECT_EQ(collector.heard.size(), 3u);
 

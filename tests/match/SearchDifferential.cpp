@@ -73,6 +73,10 @@ constexpr std::array kBracketMembers = {
     "[.-.]-z"sv,
 };
 
+// What the simple form rejects inside an expression: an alternation and
+// anchors, alone or as a block in a group.
+constexpr std::array kMisplaced = {"|"sv, "^"sv, "(^)"sv, "($)"sv};
+
 // Members the engine rejects.
 constexpr std::array kBadBracketMembers = {
     "[:foo:]"sv, "a-c-e"sv, "[:alpha:]-z"sv, "z-a"sv, "[.ab.]"sv,
@@ -233,8 +237,9 @@ private:
   std::string simpleShape() {
     std::string expression;
     std::string sample;
+    // An anchor first or last, alone or as a block of its own in a group.
     if (choices_.oneIn(4))
-      expression += '^';
+      expression += choices_.oneIn(3) ? "(^)"sv : "^"sv;
     const unsigned pieces = 1 + choices_.pick(6);
     unsigned open = 0;
     for (unsigned i = 0; i < pieces; ++i) {
@@ -277,7 +282,7 @@ private:
       sample += pieceSample;
       samples_.push_back(pieceSample);
       if (choices_.oneIn(64))
-        expression += choices_.oneIn(2) ? "|"sv : "^"sv;
+        expression += pickFrom(choices_, kMisplaced);
       if (open > 0 && choices_.oneIn(2)) {
         while (open > 0) {
           expression += ')';
@@ -292,7 +297,7 @@ private:
       --open;
     }
     if (choices_.oneIn(4))
-      expression += '$';
+      expression += choices_.oneIn(3) ? "($)"sv : "$"sv;
     samples_.push_back(sample);
     return expression;
   }

@@ -61,6 +61,21 @@ TEST(SearchDifferentialTest, PinnedCases) {
       // Case folding is ASCII only, in literals and plain texts alike.
       {"caf\xc3\xa9", kFolded, "CAF\xc3\x89 CAF\xc3\xa9", "CAF\xc3\xa9"},
       {"caf\xc3\xa9(x)?", kFolded, "CAF\xc3\x89 CAF\xc3\xa9", "CAF\xc3\xa9"},
+      // The pass over a line starts at the run of bytes the steps before
+      // the required literal take, ending at its first occurrence; a later
+      // occurrence or line may hold the match.
+      {"[a-z]+ tail\"", kSensitive, "0xab cd tail\" ab tail\"", "cd tail\""},
+      {"x[a-z]*,end", kSensitive, "x1ab,end xab,end", "xab,end"},
+      {"(0x[0-9a-f]+),end", kSensitive, "0x12, 0x0x1f,end", "0x1f,end"},
+      {"[a-z]+ tail\"", kSensitive, "1 tail\"\nzz tail\"", "zz tail\""},
+      {"[A-Z]* tail", kFolded, "x1 TAIL ab tail", " TAIL"},
+      {"^[a-z]+ tail", kSensitive, "ab ab tail\nab tail", "ab tail"},
+      // An anchor alone in a group.
+      {", 0x1($)", kSensitive, ", 0x1f, 0x1\n, 0x1", ", 0x1"},
+      {"(^)[a-z]+,", kSensitive, " ab,\ncd,", "cd,"},
+      {"(^)a($)", kSensitive, "ba\na\n", "a"},
+      {"a(^)", kSensitive, "a", ""},
+      {"($)a", kSensitive, "a", ""},
   };
   for (const PinnedCase &c : cases) {
     SearchCase search{c.expression, c.flags, std::string(c.text)};

@@ -35,6 +35,8 @@ TEST(SimpleExpressionTest, AcceptsOnlyTheFormWithOneDecomposition) {
       {"a[]b]c[^]d]", kSensitive, true},
       {"[[:digit:]]+[[:alpha:]_]", kSensitive, true},
       {"([0-9]*)x", kSensitive, true}, // a group that may be empty
+      {", 0x1($)", kSensitive, true},   // an anchor block: an empty group
+      {"(^)[a-z]+($)", kSensitive, true},
       // A varying step whose bytes the next step may take.
       {"[a-z]+x", kSensitive, false},
       {"[0-9]*[0-9]", kSensitive, false},
@@ -57,6 +59,11 @@ TEST(SimpleExpressionTest, AcceptsOnlyTheFormWithOneDecomposition) {
       {"a{2}", kSensitive, false},
       {"a+?", kSensitive, false},
       {"()", kSensitive, false},
+      {"a(^)", kSensitive, false},
+      {"($)a", kSensitive, false},
+      {"(^)(^)a", kSensitive, false},
+      {"a($)$", kSensitive, false},
+      {"(^)*a", kSensitive, false},
       // Sets that hold the line feed, and forms not read.
       {"[[:space:]]", kSensitive, false},
       {"[\t-\r]x", kSensitive, false},

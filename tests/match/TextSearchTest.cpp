@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace trovex {
@@ -49,6 +50,35 @@ TEST(TextSearchTest, CaseInsensitiveAgreesWithExactSearchOnLowerCase) {
   EXPECT_EQ(findFixedString(text, needle, false),
             findFixedString(text, needle, true));
   EXPECT_EQ(findFixedString(text, needle, true), text.size() - needle.size());
+}
+
+// The exact search against the standard library's on texts and needles of
+// few distinct bytes, where the end-byte filter passes many starts that
+// fail (and the search goes over to memmem part way), and on needles from
+// two bytes to longer than a 16-byte block, at every offset near the end.
+TEST(TextSearchTest, ExactSearchAgreesWithStringFind) {
+  std::mt19937 rng(5);
+  for (int round = 0; round < 4000; ++round) {
+    const unsigned letters = 1 + rng() % 3;
+    std::string text(rng() % 600, 'a');
+    for (char &c : text)
+      c = char('a' + rng() % letters);
+    std::string needle(1 + rng() % 40, 'a');
+    for (char &c : needle)
+      c = char('a' + rng() % letters);
+    if (rng() % 2 && text.size() >= needle.size())
+      text.replace(text.size() - needle.size() - rng() % (text.size() - needle.size() + 1),
+                   needle.size(), needle);
+    const size_t want = text.find(needle);
+    EXPECT_EQ(findFixedString(text, needle, false), want)
+        << text << " / " << needle;
+  }
+  // Every start a candidate on its end bytes, none a match until the end.
+  std::string flat(100000, 'a');
+  std::string needle = std::string(50, 'a') + "b" + std::string(50, 'a');
+  EXPECT_EQ(findFixedString(flat, needle, false), std::string::npos);
+  flat += needle;
+  EXPECT_EQ(findFixedString(flat, needle, false), 100000u);
 }
 
 } // namespace

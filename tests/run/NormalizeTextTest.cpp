@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace trovex {
@@ -41,6 +42,48 @@ TEST(NormalizeTextTest, Table) {
     EXPECT_EQ(inPlace.data(), bytes.data());
     EXPECT_EQ(std::string(inPlace), row.out) << row.in;
     EXPECT_EQ(inPlace.data()[inPlace.size()], '\0');
+  }
+}
+
+// Byte by byte, as the rules read.
+std::string reference(const std::string &in, bool strict) {
+  std::string out;
+  for (size_t i = 0; i < in.size(); ++i) {
+    const char c = in[i];
+    if (c == '\r' && i + 1 < in.size() && in[i + 1] == '\n')
+      continue;
+    if (!strict && (c == ' ' || c == '\t')) {
+      if (i == 0 || (in[i - 1] != ' ' && in[i - 1] != '\t'))
+        out += ' ';
+      continue;
+    }
+    out += c;
+  }
+  return out;
+}
+
+// Texts of blanks, tabs, CRs and line feeds among other bytes, long enough
+// to cross many 16-byte blocks with blank runs, CR LFs and tabs at every
+// offset and across block ends.
+TEST(NormalizeTextTest, RandomTextsMatchTheRules) {
+  std::mt19937 rng(17);
+  const char alphabet[] = {' ', '\t', '\r', '\n', 'a', 'b', '\v', '\xe9'};
+  for (int round = 0; round < 3000; ++round) {
+    const size_t size = rng() % 120;
+    const unsigned weightOfOther = rng() % 8; // from blank-heavy to plain
+    std::string in;
+    for (size_t i = 0; i < size; ++i)
+      in += rng() % 8 < weightOfOther ? char('c' + rng() % 20)
+                                      : alphabet[rng() % sizeof alphabet];
+    for (bool strict : {false, true}) {
+      const std::string want = reference(in, strict);
+      NormalizedText buffer;
+      EXPECT_EQ(std::string(normalizeText(in, buffer, strict)), want) << in;
+      std::string bytes = in;
+      EXPECT_EQ(std::string(normalizeInPlace(bytes.data(), in.size(), strict)),
+                want)
+          << in;
+    }
   }
 }
 

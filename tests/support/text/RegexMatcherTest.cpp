@@ -394,6 +394,24 @@ TEST(RegexMatcherTest, SizeCheckWithoutCompiling) {
   EXPECT_TRUE(isRegexTooBig(std::string(1001, '(') + "a" + std::string(1001, ')')));
   // The same rewriting as compiling: a brace that opens no bound is a byte.
   EXPECT_FALSE(isRegexTooBig(std::string(5000, '{')));
+  // Every "+" copies its operand, so stacked ones double it; stacked
+  // bounds multiply. Each of these alone passes.
+  EXPECT_TRUE(isRegexTooBig("a" + std::string(40, '+')));
+  EXPECT_TRUE(isRegexTooBig("(a+)" + std::string(40, '+')));
+  EXPECT_FALSE(isRegexTooBig("a" + std::string(8, '+')));
+  EXPECT_FALSE(isRegexTooBig(std::string(2000, 'a') + "+" + std::string(1000, 'b') + "+"));
+  EXPECT_TRUE(isRegexTooBig("a{1000}{1000}{1000}"));
+  EXPECT_FALSE(isRegexTooBig("a{1000}b{1000}c{1000}"));
+}
+
+// Stacked "+" that would take the engine gigabytes is refused before it is
+// compiled.
+TEST(RegexMatcherTest, StackedRepetitionIsTooBig) {
+  RegexMatcher stacked("a" + std::string(40, '+'), NewlineSensitive);
+  EXPECT_TRUE(stacked.isTooBig());
+  RegexMatcher fine("a" + std::string(8, '+') + "b", NewlineSensitive);
+  ASSERT_FALSE(fine.isTooBig());
+  EXPECT_TRUE(fine.match("xaaab"));
 }
 
 #if defined(__SANITIZE_ADDRESS__)
