@@ -340,7 +340,13 @@ public:
         break;
       case LineShape::Blanks:
         line.suffix = suffix;
-        line.pattern = "{{^" + normalized_[i] + "$}}";
+        // A search starts where the previous match ended, and the checker
+        // takes that place for a line start: a label's search may start
+        // before the trailing blanks of an earlier line, so a label of
+        // blanks matches the line feed before it too.
+        line.pattern = label && i > 0 && !settings_.matchFullLines
+                           ? "{{[[:space:]]^" + normalized_[i] + "$}}"
+                           : "{{^" + normalized_[i] + "$}}";
         break;
       case LineShape::Text:
         writeTextLine(i, end, label, firstIsLabel, suffix, known, nextIndex,
@@ -519,7 +525,7 @@ private:
     }
     addText(text.substr(pos));
 
-    if (!keepEdges && trail > 0 && i + 1 < end &&
+    if (!settings_.matchFullLines && trail > 0 && i + 1 < end &&
         shape(i + 1) == LineShape::Blanks) {
       // The next line's {{^ $}} would match these blanks (a search starts a
       // line where the previous match ended): match them here.

@@ -203,6 +203,10 @@ const Case kCases[] = {
     {"under full lines empty lines start no block", "a\n\nb\n\n",
      {.labels = {"^$"}, .full = true},
      "CHECK: a\nCHECK-EMPTY:\nCHECK-NEXT: b\nCHECK-EMPTY:\n"},
+    // The label's search starts before the blank that ends "L1 ".
+    {"a label of blanks after a line with trailing blanks", "L1 \n \ny\n",
+     {.labels = {"^L", "^ $"}},
+     "CHECK-LABEL: L1\n\nCHECK-LABEL: {{[[:space:]]^ $}}\nCHECK-NEXT: y\n"},
     {"-D values in labels are blocks", "define /tmp/q/x\n",
      {.labels = {"^define"}, .defines = {{"TMP", "/tmp/q"}}},
      "CHECK-LABEL: define {{.+}}/x\n"},

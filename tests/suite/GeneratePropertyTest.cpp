@@ -66,10 +66,10 @@ std::vector<WriteCase> setups() {
   WriteSettings other = rulesAndLabels({"asm"}, {"^define "});
   other.checkPrefixes = {"FOO"};
   out.push_back({"prefix FOO", other, "FOO"});
-  WriteSettings emptyLabels = rulesAndLabels({"ir"}, {"^$", "^define "});
-  out.push_back({"labels on empty lines", emptyLabels});
+  WriteSettings emptyLabels = rulesAndLabels({"ir"}, {"^[ \t]*$", "^define "});
+  out.push_back({"labels on empty and blank lines", emptyLabels});
   emptyLabels.matchFullLines = true;
-  out.push_back({"labels on empty lines, full lines", emptyLabels});
+  out.push_back({"labels on empty and blank lines, full lines", emptyLabels});
   return out;
 }
 
@@ -108,7 +108,7 @@ std::string randomOutput(std::mt19937 &random) {
       line = std::string(1 + pick(3), pick(2) ? ' ' : '\t');
     } else if (kind <= 4) {
       line = "define @f" + std::to_string(pick(3)) + "(%" + std::to_string(pick(4)) +
-             ") {";
+             ") {" + (pick(4) == 0 ? " " : "");
     } else {
       if (pick(3) == 0)
         line += std::string(1 + pick(3), ' ');
