@@ -6,6 +6,8 @@
 // Everything returned owns its text; nothing points into the file text.
 #pragma once
 
+#include "trovex/Check.h"
+
 #include <cstddef>
 #include <map>
 #include <optional>
@@ -56,10 +58,15 @@ std::vector<PipelineStage> splitPipeline(std::string_view command);
 // What a checked run's trovex stage says about how its checks are read.
 struct CheckedRun {
   // The command without its trovex stage (and the "|" before it); empty
-  // when the trovex stage stands alone.
+  // when the trovex stage stands alone. The trovex stage is the last simple
+  // command: "make-out && trovex --input-file=F %s" has the producer
+  // "make-out", which then does not feed the checker (producerFeedsInput
+  // false: it runs for its side effects and the input is F or nothing).
   std::string producer;
-  // The file named by --input-file F or "< F" when the trovex stage has no
-  // stage before it.
+  bool producerFeedsInput = false;
+  // The file the trovex stage reads: --input-file F (which wins) or "< F".
+  // The run's output is then that file's content; a producer before it is
+  // run for its side effects only (the checker does not read its pipe).
   std::optional<std::string> inputFile;
   // Prefixes in order (--check-prefix, --check-prefixes); {"CHECK"} when
   // none is given.
@@ -71,6 +78,11 @@ struct CheckedRun {
   bool ignoreCase = false;
   bool enableVarScope = false;
   std::vector<std::string> defines; // "NAME=VALUE" of each -D
+  // The remaining checking options, so that a check can be run exactly as
+  // the RUN line runs it (checkSettingsOf).
+  std::vector<std::string> implicitCheckNot;
+  bool allowEmpty = false;
+  bool allowDeprecatedDagOverlap = false;
   // The trovex stage is "not trovex ...": its checks are meant to fail.
   bool expectsFailure = false;
 };
@@ -82,5 +94,9 @@ struct CheckedRun {
 std::optional<CheckedRun>
 readCheckedRun(std::string_view command,
                const std::vector<std::string> &testNames);
+
+// The library settings that check exactly as the RUN line's trovex stage
+// does (the dump and verbosity options left at their defaults).
+trovex::CheckSettings checkSettingsOf(const CheckedRun &run);
 
 } // namespace trovex::suite
