@@ -479,7 +479,7 @@ private:
       std::string_view matched = text.substr(span.begin, span.end - span.begin);
       pos = span.end;
       if (span.kind == Span::Control) {
-        pieces.push_back({Piece::Block, "[^[:print:]]", {}});
+        pieces.push_back({Piece::Block, "[^[:print:][:blank:]]", {}});
         ++nextGroup;
       } else if (span.kind == Span::Define) {
         const std::string &name = settings_.defines[span.index].first;
@@ -808,6 +808,27 @@ std::vector<std::vector<CheckLine>> writeChecks(std::string_view output,
     // their block.
     std::erase_if(labels, [&](size_t i) { return lines[i].empty(); });
   }
+  // A label line that the checker cannot tell from an earlier line of the
+  // text its search covers (the same text once blanks are folded, or but
+  // for case) starts no block: its search would stop at that line.
+  std::vector<std::string> seen;
+  std::vector<size_t> kept;
+  size_t regionStart = 0;
+  auto asChecked = [&](size_t i) {
+    std::string text = normalizeLine(lines[i], settings.strictWhitespace);
+    return settings.ignoreCase ? lowerText(text) : text;
+  };
+  for (size_t label : labels) {
+    std::string text = asChecked(label);
+    bool clash = false;
+    for (size_t j = regionStart; j < label && !clash; ++j)
+      clash = asChecked(j) == text;
+    if (clash)
+      continue;
+    kept.push_back(label);
+    regionStart = label + 1;
+  }
+  labels = std::move(kept);
   Writer writer(lines, settings);
   size_t firstLabel = labels.empty() ? lines.size() : labels[0];
   if (firstLabel > 0)

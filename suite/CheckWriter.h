@@ -98,7 +98,7 @@ std::vector<size_t> findLabelLines(const std::vector<std::string_view> &lines,
 // would read as a directive) is written to match literally: with the
 // LITERAL modifier on a line of plain text (not under matchFullLines),
 // otherwise in {{...}} blocks. Carriage returns and NULs inside a line,
-// which a check file cannot hold, become {{[^[:print:]]}}.
+// which a check file cannot hold, become {{[^[:print:][:blank:]]}}.
 std::vector<CheckLine> writeBlock(const std::vector<std::string_view> &lines,
                                   size_t begin, size_t end, bool firstIsLabel,
                                   const WriteSettings &settings);
