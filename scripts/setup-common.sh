@@ -3,9 +3,13 @@
 trovex_packages="g++ cmake make libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev python3
   python3-dev pybind11-dev python3-pytest"
 
+# scripts/test also lints the Debian packages it builds.
+trovex_test_packages="lintian"
+
+# Installs what is missing of $trovex_packages and of the names given.
 trovex_install_missing() {
   local missing=""
-  for p in $trovex_packages; do
+  for p in $trovex_packages "$@"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"
   done
   [ -z "$missing" ] && return 0

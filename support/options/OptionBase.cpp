@@ -90,6 +90,7 @@ ValueRule OptionBase::effectiveValueRule() const {
 }
 
 void OptionBase::collectExtraNames(std::vector<std::string_view> &) const {}
+void OptionBase::collectValueChoices(std::vector<std::string_view> &) const {}
 
 bool OptionBase::recordOccurrence(unsigned position, std::string_view argName,
                                   std::string_view value, bool furtherValue) {

@@ -239,6 +239,9 @@ public:
   // Appends further names the option can be met under (unnamed enumerated
   // options: their entry names).
   virtual void collectExtraNames(std::vector<std::string_view> &names) const;
+  // Appends the values the option accepts when they are one of a set (the
+  // entry names of a named enumerated option); nothing otherwise.
+  virtual void collectValueChoices(std::vector<std::string_view> &names) const;
   // Counts an occurrence (unless furtherValue), enforces the occurrence rule,
   // then hands the value to takeValue. Returns true on failure.
   [[nodiscard]] virtual bool recordOccurrence(unsigned position,

@@ -55,6 +55,20 @@ void collectExtraNamesOf(const OptionBase &option, const Reader &reader,
     (void)names;
   }
 }
+// A named enumerated option takes one of its entries' names as its value.
+template <typename Reader>
+void collectValueChoicesOf(const OptionBase &option, const Reader &reader,
+                           std::vector<std::string_view> &names) {
+  if constexpr (std::is_same_v<Reader, EnumReader>) {
+    if (!option.name().empty())
+      for (const EnumEntry &e : reader.entries())
+        names.push_back(e.name);
+  } else {
+    (void)option;
+    (void)reader;
+    (void)names;
+  }
+}
 // Reads one value of an occurrence; enumerated readers give their number,
 // which becomes the enumeration value. Returns true on failure (reported).
 template <typename T, typename Reader>
@@ -150,6 +164,9 @@ public:
   void collectExtraNames(std::vector<std::string_view> &names) const override {
     detail::collectExtraNamesOf(*this, reader_, names);
   }
+  void collectValueChoices(std::vector<std::string_view> &names) const override {
+    detail::collectValueChoicesOf(*this, reader_, names);
+  }
 
 private:
   template <typename M> void applyAttribute(const M &mod) {
@@ -238,6 +255,9 @@ public:
   void collectExtraNames(std::vector<std::string_view> &names) const override {
     detail::collectExtraNamesOf(*this, reader_, names);
   }
+  void collectValueChoices(std::vector<std::string_view> &names) const override {
+    detail::collectValueChoicesOf(*this, reader_, names);
+  }
 
 private:
   template <typename M> void applyAttribute(const M &mod) {
@@ -278,6 +298,10 @@ public:
   }
 
   OptionBase *target() const { return target_; }
+  void collectValueChoices(std::vector<std::string_view> &names) const override {
+    if (target_)
+      target_->collectValueChoices(names);
+  }
 
   [[nodiscard]] bool takeValue(unsigned position, std::string_view argName,
                                std::string_view value) override;

@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <sys/stat.h>
@@ -478,7 +479,16 @@ bool colorsWanted(const OutStream &stream) {
     choice = colorOption;
   if (choice != ColorOptionState::Unset)
     return choice == ColorOptionState::On;
-  return stream.supportsColors();
+  return !noColorRequested() && stream.supportsColors();
+}
+
+bool noColorRequested() {
+  // Read once: the environment does not change under a running check.
+  static const bool requested = [] {
+    const char *value = std::getenv("NO_COLOR");
+    return value != nullptr && value[0] != '\0';
+  }();
+  return requested;
 }
 
 ColorScope::ColorScope(OutStream &stream, TermColor color, bool bold,

@@ -188,9 +188,11 @@ FdOutStream &standardOutput();
 FdOutStream &standardError();
 
 // Whether automatically coloured sections of stream are coloured: the
-// stream's own choice, else the color option, else whether its destination
-// shows colours.
+// stream's own choice, else the color option, else no colours when NO_COLOR
+// is set to a non-empty value, else whether its destination shows colours.
 bool colorsWanted(const OutStream &stream);
+// NO_COLOR is set and not empty (read once per process).
+bool noColorRequested();
 
 enum class ColorMode { AutoColors = 0, ForceColors = 1, NoColors = 2 };
 

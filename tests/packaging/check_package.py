@@ -28,7 +28,7 @@ import subprocess
 import sys
 import tempfile
 
-from step_report import missing_tools, report
+from step_report import lintian_problems, missing_tools, report
 
 SKIP = 77
 
@@ -154,6 +154,7 @@ def check_package(cpack, build_dir, source_dir, scratch, problems, cxx=None):
                         f"{proc.stdout.decode()}{proc.stderr.decode()}")
         return
     deb = names["trovex"]
+    problems.extend(lintian_problems([deb, names["trovex-dev"]]))
     fields = {}
     for field in ("Package", "Version", "Architecture", "Maintainer", "Depends",
                   "Description"):
@@ -166,18 +167,13 @@ def check_package(cpack, build_dir, source_dir, scratch, problems, cxx=None):
     for field in ("Maintainer", "Description"):
         if not fields[field]:
             problems.append(f"empty {field} field")
-    # A program that needs shared libraries must depend on their packages;
-    # a static one needs none.
-    dynamic = run(["readelf", "-d", os.path.join(build_dir, "trovex")]).stdout.decode()
-    if "(NEEDED)" in dynamic:
-        if "libc6" not in fields["Depends"]:
-            problems.append(f"Depends lacks libc6: {fields['Depends']!r}")
-    elif fields["Depends"]:
-        problems.append(f"static program with Depends: {fields['Depends']!r}")
 
     listing = run(["dpkg-deb", "-c", deb]).stdout.decode()
-    for path in ("./usr/bin/trovex", "./usr/share/man/man1/trovex.1.gz",
+    for path in ("./usr/bin/trovex", "./usr/bin/trovex-suite",
+                 "./usr/share/man/man1/trovex.1.gz",
                  "./usr/share/man/man1/trovex-suite.1.gz",
+                 "./usr/share/bash-completion/completions/trovex",
+                 "./usr/share/bash-completion/completions/trovex-suite",
                  "./usr/share/doc/trovex/copyright", "./usr/share/doc/trovex/changelog.gz"):
         if not re.search(r"\s" + re.escape(path) + r"$", listing, re.M):
             problems.append(f"package lacks {path}")
@@ -190,6 +186,14 @@ def check_package(cpack, build_dir, source_dir, scratch, problems, cxx=None):
             return
     check_dev_package(names["trovex-dev"], root, source_dir, cxx, scratch, problems)
     binary = os.path.join(root, "usr/bin/trovex")
+    # The packaged programs use the system's terminfo library: the package
+    # depends on it (and on the C library).
+    dynamic = run(["readelf", "-d", binary]).stdout.decode()
+    if "libtinfo" not in dynamic:
+        problems.append("the packaged trovex does not use the shared terminfo library")
+    for needed in ("libc6", "libtinfo6"):
+        if needed not in fields["Depends"]:
+            problems.append(f"Depends lacks {needed}: {fields['Depends']!r}")
     version = installed_version(binary)
     if version != fields["Version"]:
         problems.append(f"package version {fields['Version']!r}, binary says {version!r}")

@@ -20,12 +20,11 @@ import argparse
 import glob
 import os
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
 
-from step_report import missing_tools, report
+from step_report import lintian_problems, missing_tools, report
 
 SKIP = 77
 
@@ -112,10 +111,7 @@ def check_package(args, scratch, problems):
             problems.append(f"{where}: lacks {path}")
     if re.search(r"\./usr/(bin|include|share/man)/", listing):
         problems.append(f"{where}: holds files of the other packages")
-    if shutil.which("lintian"):
-        proc = run(["lintian", "--fail-on", "error,warning", deb])
-        if proc.returncode != 0:
-            problems.append(f"{where}: lintian:\n{proc.stdout.decode()}{proc.stderr.decode()}")
+    problems.extend(f"{where}: {p}" for p in lintian_problems([deb]))
     root = os.path.join(scratch, "root")
     proc = run(["dpkg", "-x", deb, root])
     if proc.returncode != 0:
