@@ -340,7 +340,13 @@ public:
         break;
       case LineShape::Blanks:
         line.suffix = suffix;
-        line.pattern = "{{^" + normalized_[i] + "$}}";
+        // A search starts where the previous match ended, and the checker
+        // takes that place for a line start: a label's search may start
+        // before the trailing blanks of an earlier line, so a label of
+        // blanks matches the line feed before it too.
+        line.pattern = label && i > 0 && !settings_.matchFullLines
+                           ? "{{[[:space:]]^" + normalized_[i] + "$}}"
+                           : "{{^" + normalized_[i] + "$}}";
         break;
       case LineShape::Text:
         writeTextLine(i, end, label, firstIsLabel, suffix, known, nextIndex,
@@ -350,6 +356,51 @@ public:
       out.push_back(std::move(line));
     }
     return out;
+  }
+
+  // Whether the label of line i, anchored as far as it can be, would
+  // match in lines [regionStart, i), where the checker searches for it.
+  bool labelClashes(size_t i, size_t regionStart) {
+    if (regionStart >= i)
+      return false;
+    const std::string &normal = normalized_[i];
+    std::string expression;
+    if (shape(i) == LineShape::Text) {
+      size_t lead = leadingBlanks(normal), trail = trailingBlanks(normal);
+      std::string_view text =
+          std::string_view(normal).substr(lead, normal.size() - lead - trail);
+      std::string body;
+      size_t pos = 0;
+      for (const Span &span : findSpans(text)) {
+        body += escapeRegex(text.substr(pos, span.begin - pos));
+        std::string_view matched = text.substr(span.begin, span.end - span.begin);
+        pos = span.end;
+        if (span.kind == Span::Control)
+          body += "([^[:print:][:blank:]])";
+        else if (span.kind == Span::Define)
+          body += "(.+)";
+        else if (rules_[span.index].asBlock)
+          body += "(" + *rules_[span.index].asBlock + ")";
+        else
+          body += escapeRegex(matched);
+      }
+      body += escapeRegex(text.substr(pos));
+      if (settings_.matchFullLines && !settings_.strictWhitespace)
+        expression = "^ *" + body + " *$";
+      else
+        expression = "^" + escapeRegex(normal.substr(0, lead)) + body +
+                     escapeRegex(normal.substr(normal.size() - trail)) + "$";
+    } else {
+      expression = "^" + escapeRegex(normal) + "$";
+    }
+    earlierText(i);
+    unsigned flags = NewlineSensitive;
+    if (settings_.ignoreCase)
+      flags |= CaseInsensitive;
+    RegexMatcher matcher(expression, flags);
+    // Up to the end of line i - 1, without its line feed.
+    return matcher.searchWithin(joined_, starts_[regionStart], starts_[i] - 1)
+        .isMatch();
   }
 
 private:
@@ -473,7 +524,7 @@ private:
       std::string_view matched = text.substr(span.begin, span.end - span.begin);
       pos = span.end;
       if (span.kind == Span::Control) {
-        pieces.push_back({Piece::Block, "[^[:print:]]", {}});
+        pieces.push_back({Piece::Block, "[^[:print:][:blank:]]", {}});
         ++nextGroup;
       } else if (span.kind == Span::Define) {
         const std::string &name = settings_.defines[span.index].first;
@@ -519,7 +570,7 @@ private:
     }
     addText(text.substr(pos));
 
-    if (!keepEdges && trail > 0 && i + 1 < end &&
+    if (!settings_.matchFullLines && trail > 0 && i + 1 < end &&
         shape(i + 1) == LineShape::Blanks) {
       // The next line's {{^ $}} would match these blanks (a search starts a
       // line where the previous match ended): match them here.
@@ -802,7 +853,20 @@ std::vector<std::vector<CheckLine>> writeChecks(std::string_view output,
     // their block.
     std::erase_if(labels, [&](size_t i) { return lines[i].empty(); });
   }
+  // A label line that the checker cannot tell from a line before it in the
+  // text its search covers (the same text once blanks are folded, but for
+  // case, or but for its generalized parts) starts no block: its search
+  // would stop at that line.
   Writer writer(lines, settings);
+  std::vector<size_t> kept;
+  size_t regionStart = 0;
+  for (size_t label : labels) {
+    if (writer.labelClashes(label, regionStart))
+      continue;
+    kept.push_back(label);
+    regionStart = label + 1;
+  }
+  labels = std::move(kept);
   size_t firstLabel = labels.empty() ? lines.size() : labels[0];
   if (firstLabel > 0)
     blocks.push_back(writer.block(0, firstLabel, false));

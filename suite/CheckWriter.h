@@ -90,7 +90,15 @@ std::vector<size_t> findLabelLines(const std::vector<std::string_view> &lines,
 // The check lines for lines [begin, end) of an output. With firstIsLabel the
 // first line becomes a LABEL line (anchored when its text occurs in an
 // earlier line of lines), otherwise a plain directive; variables are
-// numbered from 0 within the block.
+// numbered from 0 within the block. The others are NEXT lines; an empty
+// line is an EMPTY line ("{{^$}}" when it comes first), a line of blanks
+// "{{^ $}}" (its exact blanks under strictWhitespace). Blanks at the edges
+// are dropped and runs folded as the checker does. Text the checker would
+// read as syntax ("[[", "{{", a trailing "\", a prefix of settings that
+// would read as a directive) is written to match literally: with the
+// LITERAL modifier on a line of plain text (not under matchFullLines),
+// otherwise in {{...}} blocks. Carriage returns and NULs inside a line,
+// which a check file cannot hold, become {{[^[:print:][:blank:]]}}.
 std::vector<CheckLine> writeBlock(const std::vector<std::string_view> &lines,
                                   size_t begin, size_t end, bool firstIsLabel,
                                   const WriteSettings &settings);

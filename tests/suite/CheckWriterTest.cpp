@@ -130,12 +130,12 @@ const Case kCases[] = {
      "FOO: {{FOO}}: a\nFOO-NEXT: CHECK: b\n"},
     {"a bracket before a capture", "[%1 = x\n{%2\n", {.ruleSets = {"ir"}},
      "CHECK: {{\\[}}[[V_0:%[0-9]+]] = x\nCHECK-NEXT: {[[V_1:%[0-9]+]]\n"},
-    {"a brace before a block", "{\rz\n", {}, "CHECK: {{\\{}}{{[^[:print:]]}}z\n"},
+    {"a brace before a block", "{\rz\n", {}, "CHECK: {{\\{}}{{[^[:print:][:blank:]]}}z\n"},
     // The block must not match the line feed before a NUL alone on a line.
     {"carriage returns and NULs inside lines", std::string("a\rb\nc\0d\n\0\n\r\r\n", 13),
      {},
-     "CHECK: a{{[^[:print:]]}}b\nCHECK-NEXT: c{{[^[:print:]]}}d\n"
-     "CHECK-NEXT: {{[^[:print:]]}}\nCHECK-NEXT: {{[^[:print:]]}}\n"},
+     "CHECK: a{{[^[:print:][:blank:]]}}b\nCHECK-NEXT: c{{[^[:print:][:blank:]]}}d\n"
+     "CHECK-NEXT: {{[^[:print:][:blank:]]}}\nCHECK-NEXT: {{[^[:print:][:blank:]]}}\n"},
 
     // Variables.
     {"captures then uses, numbered by first appearance",
@@ -203,6 +203,22 @@ const Case kCases[] = {
     {"under full lines empty lines start no block", "a\n\nb\n\n",
      {.labels = {"^$"}, .full = true},
      "CHECK: a\nCHECK-EMPTY:\nCHECK-NEXT: b\nCHECK-EMPTY:\n"},
+    // The label's search starts before the blank that ends "L1 ".
+    {"a label of blanks after a line with trailing blanks", "L1 \n \ny\n",
+     {.labels = {"^L", "^ $"}},
+     "CHECK-LABEL: L1\n\nCHECK-LABEL: {{[[:space:]]^ $}}\nCHECK-NEXT: y\n"},
+    // The checker cannot tell "  \t" from " ": the label would match line 2.
+    {"a label line the checker cannot tell from an earlier line starts no block",
+     "a\n  \t\nb\n \nc\n", {.labels = {"^ *$"}},
+     "CHECK: a\nCHECK-NEXT: {{^ $}}\nCHECK-NEXT: b\nCHECK-NEXT: {{^ $}}\nCHECK-NEXT: c\n"},
+    {"nor one that differs from it only in case under --ignore-case",
+     "L1\nx\nl2\nL2\ny\n", {.labels = {"^L"}, .ignoreCase = true},
+     "CHECK-LABEL: L1\nCHECK-NEXT: x\nCHECK-NEXT: l2\nCHECK-NEXT: L2\nCHECK-NEXT: y\n"},
+    {"nor one that differs from it only in its generalized parts",
+     "define f(%0)\nx\ndefine f(%1)\n", {.labels = {"^define f\\(%1"}, .ruleSets = {"ir"}},
+     "CHECK: define f([[V_0:%[0-9]+]])\nCHECK-NEXT: x\nCHECK-NEXT: define f([[V_1:%[0-9]+]])\n"},
+    {"a tab before a carriage return under --strict-whitespace", "a\t\n\r\r\n",
+     {.strict = true}, "CHECK: a\nCHECK-NEXT: {{[^[:print:][:blank:]]}}\n"},
     {"-D values in labels are blocks", "define /tmp/q/x\n",
      {.labels = {"^define"}, .defines = {{"TMP", "/tmp/q"}}},
      "CHECK-LABEL: define {{.+}}/x\n"},

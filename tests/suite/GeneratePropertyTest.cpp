@@ -66,10 +66,16 @@ std::vector<WriteCase> setups() {
   WriteSettings other = rulesAndLabels({"asm"}, {"^define "});
   other.checkPrefixes = {"FOO"};
   out.push_back({"prefix FOO", other, "FOO"});
-  WriteSettings emptyLabels = rulesAndLabels({"ir"}, {"^$", "^define "});
-  out.push_back({"labels on empty lines", emptyLabels});
+  WriteSettings strictBlanks = rulesAndLabels({"ir"}, {"^ *$", "^define "});
+  strictBlanks.strictWhitespace = true;
+  out.push_back({"strict, labels on lines of spaces", strictBlanks});
+  WriteSettings icaseBlanks = rulesAndLabels({"ir", "hex"}, {"^ *$", "^define "});
+  icaseBlanks.ignoreCase = true;
+  out.push_back({"ignore-case, labels on lines of spaces", icaseBlanks});
+  WriteSettings emptyLabels = rulesAndLabels({"ir"}, {"^[ \t]*$", "^define "});
+  out.push_back({"labels on empty and blank lines", emptyLabels});
   emptyLabels.matchFullLines = true;
-  out.push_back({"labels on empty lines, full lines", emptyLabels});
+  out.push_back({"labels on empty and blank lines, full lines", emptyLabels});
   return out;
 }
 
@@ -105,10 +111,14 @@ std::string randomOutput(std::mt19937 &random) {
     if (kind == 0) {
       // empty
     } else if (kind == 1) {
-      line = std::string(1 + pick(3), pick(2) ? ' ' : '\t');
+      static const char *const kBlanks[] = {" ", "\t", "  \t", "   "};
+      line = kBlanks[pick(4)];
+    } else if (kind == 2 && crlf) {
+      line = "\r"; // a line of a carriage return alone
     } else if (kind <= 4) {
-      line = "define @f" + std::to_string(pick(3)) + "(%" + std::to_string(pick(4)) +
-             ") {";
+      line = std::string(pick(5) == 0 ? "DEFINE" : "define") + " @f" +
+             std::to_string(pick(3)) + "(%" + std::to_string(pick(4)) + ") {" +
+             (pick(4) == 0 ? " " : "");
     } else {
       if (pick(3) == 0)
         line += std::string(1 + pick(3), ' ');
