@@ -8,16 +8,7 @@ namespace trovex::suite {
 
 namespace {
 
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-    text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' ||
-                           text.back() == '\r'))
-    text.remove_suffix(1);
-  return text;
-}
-
-bool isBlankLine(const FileLine &line) { return trimmed(line.text).empty(); }
+bool isBlankLine(const FileLine &line) { return trimBlanks(line.text).empty(); }
 
 } // namespace
 
@@ -48,15 +39,15 @@ BlockScan scanBlocks(const TestFile &file, const ScanSettings &settings) {
   for (size_t i = 0; i < count; ++i) {
     if (checkLine[i])
       scan.kinds[i] = LineKind::Check;
-    else if (trimmed(file.lines[i].text).empty())
+    else if (trimBlanks(file.lines[i].text).empty())
       scan.kinds[i] = LineKind::Blank;
   }
   auto isComment = [&](size_t i) {
     if (reserved[i] || checkLine[i])
       return false;
-    std::string_view text = trimmed(file.lines[i].text);
+    std::string_view text = trimBlanks(file.lines[i].text);
     for (const std::string &leader : settings.commentLeaders) {
-      std::string_view core = trimmed(leader);
+      std::string_view core = trimBlanks(leader);
       if (!core.empty() && text.substr(0, core.size()) == core)
         return true;
     }

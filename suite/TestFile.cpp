@@ -123,7 +123,9 @@ size_t checkSuffix(std::string_view rest, bool &label) {
   return 0;
 }
 
-std::string_view trim(std::string_view text) {
+} // namespace
+
+std::string_view trimBlanks(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
     text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t' ||
@@ -131,8 +133,6 @@ std::string_view trim(std::string_view text) {
     text.remove_suffix(1);
   return text;
 }
-
-} // namespace
 
 std::optional<Directive>
 findDirective(std::string_view line, const std::vector<std::string> &prefixes,
@@ -179,7 +179,7 @@ findDirective(std::string_view line, const std::vector<std::string> &prefixes,
         directive.prefixIndex = best;
         directive.word = std::string(line.substr(i, bestLength + suffix - 1));
         directive.isLabel = label;
-        directive.pattern = std::string(trim(rest.substr(suffix)));
+        directive.pattern = std::string(trimBlanks(rest.substr(suffix)));
         return directive;
       }
     }

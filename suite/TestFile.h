@@ -14,6 +14,10 @@
 
 namespace trovex::suite {
 
+// text without its leading spaces and tabs and its trailing spaces, tabs
+// and carriage returns.
+std::string_view trimBlanks(std::string_view text);
+
 struct FileLine {
   std::string text;  // without the line break
   std::string brk;   // "\n", "\r\n" or "" (the last line without one)

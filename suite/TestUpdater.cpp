@@ -37,15 +37,6 @@ constexpr const char *kOptionsMarker = "trovex-suite:";
 
 // ---- Small helpers ----
 
-std::string_view trimBlanks(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-    text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' ||
-                           text.back() == '\r'))
-    text.remove_suffix(1);
-  return text;
-}
-
 std::string absolutePath(const std::string &path) {
   if (!path.empty() && path[0] == '/')
     return path;
