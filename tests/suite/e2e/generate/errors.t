@@ -1,9 +1,9 @@
 Bad options are reported together, status 2, before any input is read.
-@@ run trovex-suite generate --rules ir,llvm --var 'X=(a' --var 'bad name=x' --var 'Y=a]]b' --label '(' -DNOEQUAL -D=1 '-D1X=2' -DV_3=x
+@@ run trovex-suite generate --rules ir,bytecode --var 'X=(a' --var 'bad name=x' --var 'Y=a]]b' --label '(' -DNOEQUAL -D=1 '-D1X=2' -DV_3=x
 @@ status 2
 @@ stderr
 trovex-suite: --label '(' is not a valid regular expression: Unmatched ( or \(
-trovex-suite: unknown rule set 'llvm' (known: ir, asm, hex)
+trovex-suite: unknown rule set 'bytecode' (known: ir, asm, hex)
 trovex-suite: --var 'X=(a': the expression cannot be used, it does not compile: Unmatched ( or \(
 trovex-suite: --var 'bad name=x' is not NAME=REGEX with a variable name
 trovex-suite: --var 'Y=a]]b': the expression cannot be used, its "]]" would end the [[...]] block
