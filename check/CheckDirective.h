@@ -7,10 +7,12 @@
 #pragma once
 
 #include "check/CheckPattern.h"
+#include "support/system/LargePages.h"
 
 #include <cstdint>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace trovex {
 
@@ -89,5 +91,10 @@ private:
 // One directive per check-file line is kept; the layout above is what the
 // memory of a check file of millions of lines was measured with.
 static_assert(sizeof(CheckDirective) == 72);
+
+// The directives of a check file, in file order. A large list lives in
+// large pages: it is written once, directive by directive.
+using DirectiveList =
+    std::vector<CheckDirective, LargePageAllocator<CheckDirective>>;
 
 } // namespace trovex

@@ -49,8 +49,8 @@ public:
   const VariableTable &variables() const { return *variables_; }
   PatternStore &patternStore() { return *patternStore_; }
   // The directives in check-file order.
-  std::vector<CheckDirective> &directives() { return directives_; }
-  const std::vector<CheckDirective> &directives() const { return directives_; }
+  DirectiveList &directives() { return directives_; }
+  const DirectiveList &directives() const { return directives_; }
 
   // Where reader errors go, and where a run's diagnostics go unless the run
   // is given a stream of its own; standard error unless set.
@@ -87,10 +87,10 @@ private:
   // Declared before directives_ so that they are destroyed after them.
   std::unique_ptr<VariableTable> variables_;
   std::unique_ptr<PatternStore> patternStore_;
-  std::vector<CheckDirective> directives_;
+  DirectiveList directives_;
   // The NOT and DAG patterns written in the check file, each directive's in
   // one run.
-  std::vector<CheckPattern> dagNotPatterns_;
+  std::vector<CheckPattern, LargePageAllocator<CheckPattern>> dagNotPatterns_;
   // The implicit NOT patterns, kept once: every directive's list starts
   // with them through implicitList_, which directives point at (the engine
   // never moves).

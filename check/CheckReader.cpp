@@ -12,7 +12,6 @@
 #include "support/errors/ErrorValue.h"
 #include "support/output/OutStream.h"
 #include "support/output/SourceBuffers.h"
-#include "support/system/LargePages.h"
 #include "support/system/TextBuffer.h"
 #include "support/text/RegexMatcher.h"
 
@@ -134,8 +133,6 @@ CheckEngine::readDirectives(SourceBuffers &sourceBuffers, std::string_view text,
   // is never used is never touched.
   directives_.reserve(directives_.size() +
                       size_t(std::count(text.begin(), text.end(), '\n')) + 2);
-  adviseLargePages(directives_.data(),
-                   directives_.capacity() * sizeof(CheckDirective));
 
   std::vector<CheckPattern> pendingDagNot;
   std::set<std::string_view> prefixesNotFound(options_.checkPrefixes.begin(),

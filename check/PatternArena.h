@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +16,7 @@ namespace trovex {
 class PatternArena {
 public:
   PatternArena() = default;
+  ~PatternArena();
   PatternArena(const PatternArena &) = delete;
   PatternArena &operator=(const PatternArena &) = delete;
 
@@ -27,8 +27,20 @@ public:
   // empty view without storage).
   std::string_view copyText(std::string_view text);
 
+  // Blocks start at this size and, once a check file has filled a few, grow
+  // to large blocks (support/system/LargePages).
+  static constexpr size_t kFirstBlockSize = size_t(256) << 10;
+
 private:
-  std::vector<std::unique_ptr<std::byte[]>> blocks_;
+  struct Block {
+    std::byte *start;
+    size_t size;
+  };
+  // A new block of at least size bytes, kept in blocks_.
+  std::byte *addBlock(size_t size);
+
+  std::vector<Block> blocks_;
+  size_t blockSize_ = kFirstBlockSize;
   std::byte *next_ = nullptr;
   size_t left_ = 0;
 };

@@ -164,7 +164,7 @@ size_t matchDirective(const CheckDirective &directive, MatchRun &run,
 Verdict verifyInput(const CheckEngine &engine, MatchRun &run,
                     const SourceBuffers &sourceBuffers, std::string_view input,
                     MatchDiagList *records) {
-  const std::vector<CheckDirective> &directives = engine.directives();
+  const DirectiveList &directives = engine.directives();
   const CheckOptions &options = engine.options();
   OutStream &diagnostics = run.diagnosticStream();
   const size_t n = directives.size();

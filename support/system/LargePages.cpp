@@ -1,5 +1,5 @@
-// madvise with MADV_HUGEPAGE on the 2 MiB-aligned inside of the block; the
-// partial pages at both ends keep the normal page size.
+// madvise with MADV_HUGEPAGE for hints and large blocks; large blocks are
+// anonymous mappings trimmed to a large-page boundary at both ends.
 #include "support/system/LargePages.h"
 
 #include <sys/mman.h>
@@ -8,9 +8,19 @@
 
 namespace trovex {
 
+namespace {
+
+constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
+
+// The mapping length of a block of size bytes: whole large pages.
+size_t blockLength(size_t size) {
+  return (size + kLargePage - 1) & ~(kLargePage - 1);
+}
+
+} // namespace
+
 void adviseLargePages(const void *data, size_t size) {
 #ifdef MADV_HUGEPAGE
-  constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
   if (size < 2 * kLargePage)
     return;
   const uintptr_t start = reinterpret_cast<uintptr_t>(data);
@@ -23,6 +33,40 @@ void adviseLargePages(const void *data, size_t size) {
   static_cast<void>(data);
   static_cast<void>(size);
 #endif
+}
+
+void *allocateLargeBlock(size_t size, bool populate) {
+  if (size == 0 || size > SIZE_MAX - 2 * kLargePage)
+    return nullptr;
+  const size_t length = blockLength(size);
+  // Map one large page more than needed, then give back the slack before
+  // the first large-page boundary and after the block.
+  void *reserved = ::mmap(nullptr, length + kLargePage, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (reserved == MAP_FAILED)
+    return nullptr;
+  const uintptr_t first = reinterpret_cast<uintptr_t>(reserved);
+  const uintptr_t aligned = (first + kLargePage - 1) & ~(kLargePage - 1);
+  if (aligned != first)
+    ::munmap(reserved, aligned - first);
+  if (const size_t tail = first + kLargePage - aligned; tail != 0)
+    ::munmap(reinterpret_cast<void *>(aligned + length), tail);
+  void *block = reinterpret_cast<void *>(aligned);
+#ifdef MADV_HUGEPAGE
+  static_cast<void>(::madvise(block, length, MADV_HUGEPAGE));
+#endif
+#ifdef MADV_POPULATE_WRITE
+  if (populate)
+    static_cast<void>(::madvise(block, length, MADV_POPULATE_WRITE));
+#else
+  static_cast<void>(populate);
+#endif
+  return block;
+}
+
+void releaseLargeBlock(void *block, size_t size) {
+  if (block)
+    ::munmap(block, blockLength(size));
 }
 
 } // namespace trovex

@@ -7,6 +7,7 @@
 #include "support/system/TextBuffer.h"
 
 #include "support/errors/SmallArray.h"
+#include "support/system/LargePages.h"
 #include "support/system/Terminal.h"
 
 #include <cerrno>
@@ -98,6 +99,32 @@ private:
   size_t mappingSize_;
 };
 
+// Bytes read into a large block (support/system/LargePages), for large
+// texts that are changed in place: the block is populated in one call
+// before the read, so that no page faults one by one.
+class LargeText final : public TextBuffer {
+public:
+  // Null when the block cannot be had.
+  static LargeText *make(size_t size, std::string_view name) {
+    void *block = allocateLargeBlock(size + 1, /*populate=*/true);
+    return block ? new LargeText(name, block, size) : nullptr;
+  }
+  ~LargeText() override { releaseLargeBlock(bytes(), size() + 1); }
+  std::string_view name() const override { return name_; }
+  Kind kind() const override { return Kind::Heap; }
+  // The writable bytes, for filling right after make; the zero byte after
+  // them is the block's own.
+  char *bytes() { return const_cast<char *>(start_); }
+
+private:
+  LargeText(std::string_view name, void *block, size_t size) : name_(name) {
+    start_ = static_cast<const char *>(block);
+    end_ = start_ + size;
+    writable_ = true;
+  }
+  std::string name_;
+};
+
 // Caller memory that outlives the buffer.
 class ViewText final : public TextBuffer {
 public:
@@ -158,12 +185,9 @@ Result<std::unique_ptr<TextBuffer>> loadStream(int fd, std::string_view name) {
   return std::unique_ptr<TextBuffer>(text);
 }
 
-Result<std::unique_ptr<TextBuffer>> readWholeFile(int fd, std::string_view name,
-                                                  size_t size) {
-  std::unique_ptr<HeapText> text(HeapText::make(size, name));
-  if (!text)
-    return systemErrorValue(ENOMEM);
-  char *bytes = text->bytes();
+// Reads size bytes from offset 0 of fd into bytes, which has room for them;
+// a file that became shorter reads as zero bytes at its end.
+std::error_code readAll(int fd, char *bytes, size_t size) {
   size_t filled = 0;
   while (filled < size) {
     const ssize_t got = ::pread(fd, bytes + filled, size - filled,
@@ -171,15 +195,24 @@ Result<std::unique_ptr<TextBuffer>> readWholeFile(int fd, std::string_view name,
     if (got < 0) {
       if (errno == EINTR)
         continue;
-      return errorFromCode(lastSystemError());
+      return lastSystemError();
     }
     if (got == 0) {
-      // The file became shorter: the rest reads as zero bytes.
       std::memset(bytes + filled, 0, size - filled);
       break;
     }
     filled += size_t(got);
   }
+  return {};
+}
+
+Result<std::unique_ptr<TextBuffer>> readWholeFile(int fd, std::string_view name,
+                                                  size_t size) {
+  std::unique_ptr<HeapText> text(HeapText::make(size, name));
+  if (!text)
+    return systemErrorValue(ENOMEM);
+  if (std::error_code error = readAll(fd, text->bytes(), size))
+    return errorFromCode(error);
   return std::unique_ptr<TextBuffer>(std::move(text));
 }
 
@@ -226,6 +259,15 @@ loadOpenFile(int fd, std::string_view name, std::optional<uint64_t> size,
   const size_t bytes = size_t(*size);
   const size_t page = systemPageSize();
 
+  if (writable && bytes >= kLargeReadThreshold) {
+    // A large text that is changed in place has nearly every page of a
+    // copy-on-write mapping copied; reading it into large pages costs less.
+    if (std::unique_ptr<LargeText> text{LargeText::make(bytes, name)}) {
+      if (std::error_code error = readAll(fd, text->bytes(), bytes))
+        return errorFromCode(error);
+      return std::unique_ptr<TextBuffer>(std::move(text));
+    }
+  }
   if (shouldMap(bytes, page, terminatorRequired, mayChange)) {
     // A writable mapping is populated at once: a text that is changed in
     // place has nearly every page copied, and copying them in one call is

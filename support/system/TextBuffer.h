@@ -45,6 +45,9 @@ protected:
 // Files below this size are read, not mapped; also the stream read unit.
 inline constexpr size_t kMapThreshold = 16384;
 inline constexpr size_t kStreamChunk = 16384;
+// Files of at least this size that are loaded writable are read into
+// memory backed by large pages where the system has them.
+inline constexpr size_t kLargeReadThreshold = size_t(2) << 20;
 
 // "-" reads standard input (named "<stdin>"); any other path is loaded with
 // loadFile with the terminator required. Errors are system error codes.

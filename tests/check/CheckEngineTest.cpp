@@ -15,7 +15,7 @@ namespace trovex {
 namespace {
 
 // One directive as "NAME Lline pattern-dump [dag/not dumps]".
-std::string dumpDirectives(const std::vector<CheckDirective> &directives) {
+std::string dumpDirectives(const DirectiveList &directives) {
   std::string out;
   for (const CheckDirective &d : directives) {
     out += describeDirectiveType(d.pattern.type(), d.prefix());
@@ -87,7 +87,7 @@ TEST_F(CheckEngineTest, DirectivesShareTheImplicitPatterns) {
   options_.implicitCheckNot = {"i1", "i2"};
   ASSERT_FALSE(read("CHECK: a\nCHECK-NOT: b\nCHECK: c\nCHECK: d\n"))
       << errors_;
-  const std::vector<CheckDirective> &directives = engine_->directives();
+  const DirectiveList &directives = engine_->directives();
   ASSERT_EQ(directives.size(), 4u);
   const CheckPattern *shared = &directives[0].dagNotPatterns()[0];
   for (const CheckDirective &directive : directives) {

@@ -141,7 +141,7 @@ TEST_F(MatchRunTest, SuccessiveRunsMatchFreshEngines) {
 // Two runs advance directive by directive in turn over their own inputs;
 // each ends with the values its input gives alone.
 TEST_F(MatchRunTest, RunsInterleavedByDirectiveKeepTheirOwnValues) {
-  const std::vector<CheckDirective> &directives = shared_.engine->directives();
+  const DirectiveList &directives = shared_.engine->directives();
   struct Side {
     std::unique_ptr<MatchRun> run;
     std::string_view rest;

@@ -94,24 +94,36 @@ TEST_F(TextBufferTest, MapOrReadDecision) {
 }
 
 TEST_F(TextBufferTest, WritableLoadingChangesMemoryNotTheFile) {
-  const std::string bytes = bytesOfSize(20000);
-  const std::string path = writeFile("writable", bytes);
-  auto readOnly = load(path);
-  ASSERT_TRUE(readOnly);
-  EXPECT_EQ(readOnly->writableStart(), nullptr);
+  // A copy-on-write mapping, and a large text read into large pages.
+  struct Case {
+    size_t size;
+    TextBuffer::Kind kind;
+  };
+  const Case cases[] = {{20000, TextBuffer::Kind::Mapped},
+                        {kLargeReadThreshold + 3, TextBuffer::Kind::Heap}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.size);
+    const std::string bytes = bytesOfSize(c.size);
+    const std::string path = writeFile("writable", bytes);
+    auto readOnly = load(path);
+    ASSERT_TRUE(readOnly);
+    EXPECT_EQ(readOnly->writableStart(), nullptr);
 
-  auto result = loadFileOrStdin(path, /*writable=*/true);
-  ASSERT_TRUE(result.ok());
-  std::unique_ptr<TextBuffer> buffer = std::move(*result);
-  EXPECT_EQ(buffer->kind(), TextBuffer::Kind::Mapped);
-  char *start = buffer->writableStart();
-  ASSERT_EQ(start, buffer->start());
-  start[0] = '#';
-  start[19999] = '#';
-  EXPECT_EQ(buffer->text().front(), '#');
-  buffer.reset();
-  // The file and a fresh load still hold the original bytes.
-  EXPECT_EQ(load(path)->text(), bytes);
+    auto result = loadFileOrStdin(path, /*writable=*/true);
+    ASSERT_TRUE(result.ok());
+    std::unique_ptr<TextBuffer> buffer = std::move(*result);
+    EXPECT_EQ(buffer->kind(), c.kind);
+    EXPECT_EQ(buffer->text(), bytes);
+    EXPECT_EQ(*buffer->end(), '\0');
+    char *start = buffer->writableStart();
+    ASSERT_EQ(start, buffer->start());
+    start[0] = '#';
+    start[c.size - 1] = '#';
+    EXPECT_EQ(buffer->text().front(), '#');
+    buffer.reset();
+    // The file and a fresh load still hold the original bytes.
+    EXPECT_EQ(load(path)->text(), bytes);
+  }
 
   // Read texts are the caller's own memory and may always be changed.
   auto small = load(writeFile("small", "abc"));
@@ -150,6 +162,18 @@ TEST_F(TextBufferTest, ReadWithGivenSizePadsAShorterFile) {
   ASSERT_TRUE(result.ok());
   EXPECT_EQ((*result)->text(), std::string("abc\0\0\0", 6));
   EXPECT_EQ((*result)->name(), "short");
+
+  // The same for a text read writable into large pages.
+  const int again = ::open(path.c_str(), O_RDONLY);
+  ASSERT_GE(again, 0);
+  auto large = loadOpenFile(again, "short", uint64_t(kLargeReadThreshold),
+                            /*terminatorRequired=*/true, /*mayChange=*/false,
+                            /*writable=*/true);
+  ::close(again);
+  ASSERT_TRUE(large.ok());
+  std::string expected(kLargeReadThreshold, '\0');
+  expected.replace(0, 3, "abc");
+  EXPECT_EQ((*large)->text(), expected);
 }
 
 TEST_F(TextBufferTest, MissingFileGivesTheOpenError) {
