@@ -12,6 +12,7 @@
 #include "support/errors/ErrorValue.h"
 #include "support/output/OutStream.h"
 #include "support/output/SourceBuffers.h"
+#include "support/system/LargePages.h"
 #include "support/system/TextBuffer.h"
 #include "support/text/RegexMatcher.h"
 
@@ -131,8 +132,11 @@ CheckEngine::readDirectives(SourceBuffers &sourceBuffers, std::string_view text,
   // At most one directive per line (plus the end-of-file one): reserving
   // that much up front spares the copies of a growing list, and room that
   // is never used is never touched.
-  directives_.reserve(directives_.size() +
-                      size_t(std::count(text.begin(), text.end(), '\n')) + 2);
+  const size_t lines = size_t(std::count(text.begin(), text.end(), '\n'));
+  directives_.reserve(directives_.size() + lines + 2);
+  // A large check file's pattern pieces go straight to large blocks.
+  if (text.size() >= kLargeBlockMinimum)
+    patternStore_->arena().useLargeBlocks();
 
   std::vector<CheckPattern> pendingDagNot;
   std::set<std::string_view> prefixesNotFound(options_.checkPrefixes.begin(),

@@ -44,6 +44,8 @@ std::byte *PatternArena::addBlock(size_t size) {
   return blocks_.back().start;
 }
 
+void PatternArena::useLargeBlocks() { blockSize_ = kLargeArenaBlock; }
+
 void *PatternArena::allocate(size_t size, size_t alignment) {
   if (size > blockSize_ / 4) {
     // Kept apart; the current block stays in use.

@@ -27,6 +27,10 @@ public:
   // empty view without storage).
   std::string_view copyText(std::string_view text);
 
+  // Takes every later block from large pages at once, for a check file
+  // known to be large.
+  void useLargeBlocks();
+
   // Blocks start at this size and, once a check file has filled a few, grow
   // to large blocks (support/system/LargePages).
   static constexpr size_t kFirstBlockSize = size_t(256) << 10;

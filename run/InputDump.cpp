@@ -10,9 +10,47 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace trovex {
 
 namespace {
+
+// Moves from past at most count line feeds of text, returning how many it
+// passed; from ends just after the last one passed, or at the end of text
+// when fewer than count are left. Blocks of 16 bytes are counted whole.
+uint64_t skipLineFeeds(std::string_view text, size_t &from, uint64_t count) {
+  const char *p = text.data() + from;
+  const char *const end = text.data() + text.size();
+  uint64_t passed = 0;
+#if defined(__SSE2__)
+  const __m128i newline = _mm_set1_epi8('\n');
+  while (passed < count && end - p >= 16) {
+    unsigned bits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(
+        _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), newline)));
+    const unsigned inBlock = unsigned(__builtin_popcount(bits));
+    if (passed + inBlock < count) {
+      passed += inBlock;
+      p += 16;
+      continue;
+    }
+    // The count-th line feed lies in this block.
+    for (uint64_t left = count - passed; left > 1; --left)
+      bits &= bits - 1;
+    from = size_t(p - text.data()) + unsigned(__builtin_ctz(bits)) + 1;
+    return count;
+  }
+#endif
+  for (; passed < count && p != end; ++p)
+    if (*p == '\n')
+      ++passed;
+  from = size_t(p - text.data());
+  if (passed < count)
+    from = text.size();
+  return passed;
+}
 
 // The number of decimal digits of value (none for 0).
 unsigned decimalDigits(uint64_t value) {
@@ -257,17 +295,18 @@ bool AnnotatedInputPrinter::skipHiddenLines(uint64_t &line) {
       nextSelected_ == kNoLine ? UINT64_MAX : nextSelected_ - context_;
   if (line + 1 >= stop || position_ >= input_.size())
     return false;
-  for (;; ++line) {
-    const void *lineFeed = std::memchr(input_.data() + position_, '\n',
-                                       input_.size() - position_);
-    position_ = lineFeed ? size_t(static_cast<const char *>(lineFeed) -
-                                  input_.data()) + 1
-                         : input_.size();
-    while (next_ != end_ && next_->line == line)
-      ++next_;
-    if (line + 1 >= stop || position_ >= input_.size())
-      return true;
-  }
+  // Lines line to stop - 2 are skipped, or up to the end of the input:
+  // line ends as the last one skipped.
+  const uint64_t wanted = stop - 1 - line;
+  const uint64_t passed = skipLineFeeds(input_, position_, wanted);
+  if (passed == wanted || (passed > 0 && position_ == input_.size() &&
+                           input_.back() == '\n'))
+    line += passed - 1;
+  else
+    line += passed; // a last line without a line feed was skipped too
+  while (next_ != end_ && next_->line <= line)
+    ++next_;
+  return true;
 }
 
 InputLine AnnotatedInputPrinter::takeInputLine() {

@@ -14,6 +14,7 @@
 #include "match/MatchRun.h"
 #include "match/Verifier.h"
 #include "run/InputAnnotations.h"
+#include "run/InputLoader.h"
 #include "run/InputDump.h"
 #include "support/errors/ErrorValue.h"
 #include "support/output/OutStream.h"
@@ -33,59 +34,34 @@ constexpr int kStatusOk = 0;
 constexpr int kStatusFailed = 1;
 constexpr int kStatusCannotRun = 2;
 
-// Normalizes a loaded text: in place when its bytes may be changed (read
-// files, standard input, copy-on-write mappings), so that a large text is
-// held once; otherwise into copy, after which loaded may be released.
-std::string_view normalizeLoaded(TextBuffer &loaded, NormalizedText &copy,
-                                 bool strictWhitespace) {
-  if (char *bytes = loaded.writableStart())
-    return normalizeInPlace(bytes, loaded.size(), strictWhitespace);
-  return normalizeText(loaded.text(), copy, strictWhitespace);
-}
-
-// The operating system's text for a loading failure.
-std::string loadErrorText(ErrorValue error) {
-  std::error_code code = codeOfError(std::move(error));
-  return errorText(code.value());
-}
-
 // The name messages give a text: standard input is "<stdin>".
 std::string_view displayName(const RunText &text) {
   return text.fromFile && text.name == "-" ? std::string_view("<stdin>")
                                            : text.name;
 }
 
-// A normalized text and what holds its bytes: the loaded file (normalized
-// in place) or copy.
-struct LoadedText {
-  std::unique_ptr<TextBuffer> loaded;
-  std::string_view normalized;
-};
-
 // Loads and normalizes a text, or reports why its file cannot be read
-// ("Could not open KIND file 'NAME': REASON") and gives nothing.
+// ("Could not open KIND file 'NAME': REASON") and gives nothing. A file the
+// loader has loaded ahead is taken from it.
 std::optional<LoadedText> loadText(const RunText &text, NormalizedText &copy,
                                    bool strictWhitespace, OutStream &errors,
                                    std::string_view kind,
-                                   std::string_view name) {
+                                   std::string_view name,
+                                   InputLoader *loader = nullptr) {
   LoadedText result;
   if (!text.fromFile) {
     result.normalized = normalizeText(text.text, copy, strictWhitespace);
     return result;
   }
-  Result<std::unique_ptr<TextBuffer>> load =
-      loadFileOrStdin(text.text, /*writable=*/true);
-  if (!load) {
+  if (loader && loader->loads(text.text, strictWhitespace))
+    result = loader->take();
+  else
+    result = loadNormalizedFile(text.text, copy, strictWhitespace);
+  if (result.error) {
     errors << "Could not open " << kind << " file '" << name
-           << "': " << loadErrorText(load.takeError()) << "\n";
+           << "': " << errorText(result.error.value()) << "\n";
     return std::nullopt;
   }
-  result.loaded = std::move(load.value());
-  result.normalized = normalizeLoaded(*result.loaded, copy, strictWhitespace);
-  // A normalized copy is all that later steps point into: the loaded bytes
-  // are then released at once rather than kept resident for the whole run.
-  if (result.normalized.data() != result.loaded->start())
-    result.loaded.reset();
   return result;
 }
 
@@ -174,7 +150,8 @@ std::optional<int> PreparedCheck::read(const RunText &check, OutStream &errors,
 
 InputOutcome PreparedCheck::check(const RunText &input, OutStream &errors,
                                   DiagnosticLog *log,
-                                  std::vector<ListedVariable> *values) const {
+                                  std::vector<ListedVariable> *values,
+                                  InputLoader *loader) const {
   InputOutcome outcome;
   const CheckOptions &options = engine_.options();
 
@@ -185,8 +162,9 @@ InputOutcome PreparedCheck::check(const RunText &input, OutStream &errors,
   const std::string_view inputName = displayName(input);
   // Normalizing keeps an empty text empty and any other text not empty, so
   // the rule may look at the normalized text.
-  std::optional<LoadedText> loaded = loadText(
-      input, inputBytes, options.strictWhitespace, errors, "input", inputName);
+  std::optional<LoadedText> loaded =
+      loadText(input, inputBytes, options.strictWhitespace, errors, "input",
+               inputName, loader);
   if (!loaded)
     return outcome;
   if (loaded->normalized.empty() && !options.allowEmpty) {

@@ -25,6 +25,7 @@
 namespace trovex {
 
 class DiagnosticLog;
+class InputLoader;
 struct ListedVariable;
 class OutStream;
 class TextBuffer;
@@ -78,10 +79,13 @@ public:
   // rule, normalizing, verifying and the dump, with messages to errors
   // (and log, as for read). values, when given, receives the variables
   // with a value once verification is over. Changes nothing in the
-  // prepared check: any number of threads may check inputs at once.
+  // prepared check: any number of threads may check inputs at once. An
+  // input file that loader loads ahead is taken from it; the loader must
+  // then outlive the call.
   InputOutcome check(const RunText &input, OutStream &errors,
                      DiagnosticLog *log = nullptr,
-                     std::vector<ListedVariable> *values = nullptr) const;
+                     std::vector<ListedVariable> *values = nullptr,
+                     InputLoader *loader = nullptr) const;
 
   const RunSettings &settings() const { return settings_; }
 

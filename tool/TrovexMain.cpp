@@ -5,6 +5,7 @@
 // keeps until the program ends.
 #include "tool/TrovexMain.h"
 
+#include "run/InputLoader.h"
 #include "run/PreparedCheck.h"
 #include "support/output/OutStream.h"
 #include "support/system/CrashGuard.h"
@@ -60,14 +61,21 @@ int runTrovex(int argc, char **argv) {
   if (options.veryVerbose)
     options.verbose = true;
 
+  // A large input file is loaded on a second thread while the check file
+  // is read.
+  const std::string &inputFileName = toolopt::inputFileName.getValue();
+  std::optional<InputLoader> loader;
+  if (settings.dump.mode != DumpMode::Help && inputFileName != checkFileName)
+    loader.emplace(inputFileName, options.strictWhitespace);
+
   PreparedCheck prepared(settings);
   if (std::optional<int> status =
           prepared.read(RunText{checkFileName, checkFileName, true}, errors,
                         standardOutput()))
     return *status;
-  const std::string &inputFileName = toolopt::inputFileName.getValue();
   InputOutcome outcome =
-      prepared.check(RunText{inputFileName, inputFileName, true}, errors);
+      prepared.check(RunText{inputFileName, inputFileName, true}, errors,
+                     nullptr, nullptr, loader ? &*loader : nullptr);
   if (outcome.emptyInputRefused)
     printCommandLine(argc, argv);
   return outcome.status;

@@ -17,6 +17,10 @@
 #include <type_traits>
 #include <variant>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace trovex {
 
 namespace {
@@ -24,18 +28,39 @@ namespace {
 // Offsets of every line feed of a text, in the narrowest width that holds
 // every offset of that text.
 using NewlineTable =
-    std::variant<std::monostate, std::vector<uint8_t>, std::vector<uint16_t>,
-                 std::vector<uint32_t>, std::vector<uint64_t>>;
+    std::variant<std::monostate, LineFeedOffsets<uint8_t>,
+                 LineFeedOffsets<uint16_t>, LineFeedOffsets<uint32_t>,
+                 LineFeedOffsets<uint64_t>>;
 
-template <typename T>
-std::vector<T> collectNewlines(const char *start, const char *end) {
-  std::vector<T> offsets;
-  for (const char *p = start; p != end; ++p) {
-    p = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
-    if (!p)
-      break;
-    offsets.push_back(T(p - start));
+// Calls found(offset) for the offset of every line feed of [start, end), in
+// increasing order; blocks of 16 bytes are looked at whole.
+template <typename Found>
+void forEachNewline(const char *start, const char *end, Found found) {
+  const char *p = start;
+#if defined(__SSE2__)
+  const __m128i newline = _mm_set1_epi8('\n');
+  for (; end - p >= 16; p += 16) {
+    unsigned bits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(
+        _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), newline)));
+    while (bits != 0) {
+      found(uint64_t(p - start) + unsigned(__builtin_ctz(bits)));
+      bits &= bits - 1;
+    }
   }
+#endif
+  for (; p != end; ++p)
+    if (*p == '\n')
+      found(uint64_t(p - start));
+}
+
+// The table is counted first and then filled, so that it is written once
+// at its final size.
+template <typename T>
+LineFeedOffsets<T> collectNewlines(const char *start, const char *end) {
+  LineFeedOffsets<T> offsets;
+  offsets.reserve(size_t(std::count(start, end, '\n')));
+  forEachNewline(start, end,
+                 [&](uint64_t offset) { offsets.push_back(T(offset)); });
   return offsets;
 }
 
@@ -258,7 +283,7 @@ unsigned SourceBuffers::findBuffer(SourcePos position) const {
 }
 
 template <typename Offset>
-LinePlace placeAmongLines(const std::vector<Offset> &newlines,
+LinePlace placeAmongLines(const LineFeedOffsets<Offset> &newlines,
                           uint64_t offset) {
   // Line feeds before the offset; one at the offset ends the offset's own
   // line.
@@ -273,10 +298,13 @@ LinePlace placeAmongLines(const std::vector<Offset> &newlines,
   return place;
 }
 
-template LinePlace placeAmongLines(const std::vector<uint8_t> &, uint64_t);
-template LinePlace placeAmongLines(const std::vector<uint16_t> &, uint64_t);
-template LinePlace placeAmongLines(const std::vector<uint32_t> &, uint64_t);
-template LinePlace placeAmongLines(const std::vector<uint64_t> &, uint64_t);
+template LinePlace placeAmongLines(const LineFeedOffsets<uint8_t> &, uint64_t);
+template LinePlace placeAmongLines(const LineFeedOffsets<uint16_t> &,
+                                   uint64_t);
+template LinePlace placeAmongLines(const LineFeedOffsets<uint32_t> &,
+                                   uint64_t);
+template LinePlace placeAmongLines(const LineFeedOffsets<uint64_t> &,
+                                   uint64_t);
 
 LinePlace SourceBuffers::place(unsigned id, SourcePos position) const {
   const Entry &entry = *entries_[id - 1];

@@ -7,6 +7,7 @@
 // are collected on its first line-number lookup and kept.
 #pragma once
 
+#include "support/system/LargePages.h"
 #include "support/system/TextBuffer.h"
 
 #include <cstdint>
@@ -58,8 +59,12 @@ struct LinePlace {
   uint64_t line = 1;
   uint64_t lineStart = 0;
 };
+// The line-feed offsets of a text; a large text's table lives in large
+// pages.
 template <typename Offset>
-LinePlace placeAmongLines(const std::vector<Offset> &newlines,
+using LineFeedOffsets = std::vector<Offset, LargePageAllocator<Offset>>;
+template <typename Offset>
+LinePlace placeAmongLines(const LineFeedOffsets<Offset> &newlines,
                           uint64_t offset);
 
 class SourceBuffers {

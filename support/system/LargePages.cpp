@@ -12,9 +12,18 @@ namespace {
 
 constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
 
-// The mapping length of a block of size bytes: whole large pages.
+constexpr uintptr_t kSmallPage = 4096;
+
+// The mapping length of a block of size bytes. The part after the last
+// large-page boundary takes a large page of its own when it fills at least
+// half of one; a smaller part takes small pages, so that a block holds at
+// most half a large page more memory than asked for, and at most half a
+// large page of small pages, each of which faults on its own.
 size_t blockLength(size_t size) {
-  return (size + kLargePage - 1) & ~(kLargePage - 1);
+  const size_t tail = size & (kLargePage - 1);
+  if (tail >= kLargePage / 2)
+    return (size + kLargePage - 1) & ~(kLargePage - 1);
+  return (size + kSmallPage - 1) & ~(kSmallPage - 1);
 }
 
 } // namespace

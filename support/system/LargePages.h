@@ -21,7 +21,8 @@ void adviseLargePages(const void *data, size_t size);
 inline constexpr size_t kLargeBlockMinimum = size_t(1) << 20;
 
 // A zero-filled block of at least size bytes that starts on a large-page
-// boundary and is backed by large pages where the system has them, or null
+// boundary and is backed by large pages where the system has them, except
+// for an end of under half a large page, which takes small pages; or null
 // when no memory could be mapped. With populate, every page is made present
 // in one call up front (for blocks that will be filled whole at once).
 // Released with releaseLargeBlock and the same size.

@@ -166,6 +166,64 @@ TEST(InputDumpTest, ErrorFilterElidesFarLines) {
   EXPECT_EQ(dump(input, list, DumpFilter::Error, 5), expected);
 }
 
+TEST(InputDumpTest, HiddenStretchesOfLongAndShortLinesAreSkippedExactly) {
+  // Lines of 0 to 39 bytes, so that skipped stretches start and end
+  // anywhere in a block of bytes; an error on one line and good matches
+  // before and after it; the input with and without a last line feed. The
+  // filtered dump must equal the unfiltered one cut to the shown lines.
+  for (bool finalLineFeed : {true, false}) {
+    for (unsigned errorLine : {2u, 9u, 150u, 199u, 200u}) {
+      SCOPED_TRACE(testing::Message() << finalLineFeed << " " << errorLine);
+      std::string input;
+      for (unsigned l = 1; l <= 200; ++l) {
+        input += std::string((l * 7) % 40, char('a' + l % 26));
+        if (l < 200 || finalLineFeed)
+          input += '\n';
+      }
+      std::vector<DumpAnnotation> list = {
+          annotation(0, "check:1", 1, 1, 2, MatchKind::ExpectedFound),
+          annotation(1, "check:2", 100, 1, 2, MatchKind::ExpectedFound),
+          annotation(2, "check:3", errorLine, 1, 1,
+                     MatchKind::ExpectedNotFound),
+          annotation(3, "check:4", 200, 1, 1, MatchKind::ExpectedFound)};
+
+      // Each input line of the unfiltered dump with its marker lines.
+      const std::string all = dump(input, list, DumpFilter::All, 0);
+      std::vector<std::string> blocks(1);
+      size_t at = all.find("<<<<<<\n") + 7;
+      const size_t stop = all.find(">>>>>>\n");
+      while (at < stop) {
+        const size_t end = all.find('\n', at) + 1;
+        std::string row = all.substr(at, end - at);
+        if (row.find(": ") == 10)
+          blocks.emplace_back();
+        blocks.back() += row;
+        at = end;
+      }
+      ASSERT_EQ(blocks.size(), 201u);
+
+      const unsigned first = errorLine > 2 ? errorLine - 2 : 1;
+      const unsigned last = std::min(errorLine + 2, 200u);
+      const std::string ellipsis = "         .\n         .\n         .\n";
+      std::string expected = "Input was:\n<<<<<<\n";
+      if (first - 1 > 3)
+        expected += ellipsis;
+      else
+        for (unsigned l = 1; l < first; ++l)
+          expected += blocks[l];
+      for (unsigned l = first; l <= last; ++l)
+        expected += blocks[l];
+      if (200 - last > 3)
+        expected += ellipsis;
+      else
+        for (unsigned l = last + 1; l <= 200; ++l)
+          expected += blocks[l];
+      expected += ">>>>>>\n";
+      EXPECT_EQ(dump(input, list, DumpFilter::Error, 2), expected);
+    }
+  }
+}
+
 TEST(InputDumpTest, ShortHiddenStretchIsPrintedInsteadOfEllipsis) {
   // Context 0: lines 1 and 2 are hidden, but as two output lines they are
   // shorter than an ellipsis; lines 4 to 7 are four lines and collapse.

@@ -230,7 +230,7 @@ TEST(SourceBuffersTest, ManyLines) {
 // offsets, and the line start found in it must not be cut to 32 bits.
 TEST(SourceBuffersTest, PlaceAmongLinesBeyond4GiB) {
   const uint64_t g4 = uint64_t(1) << 32;
-  const std::vector<uint64_t> newlines = {10, g4 + 5, 2 * g4};
+  const LineFeedOffsets<uint64_t> newlines = {10, g4 + 5, 2 * g4};
   struct Case {
     uint64_t offset, line, lineStart;
   };
@@ -249,7 +249,7 @@ TEST(SourceBuffersTest, PlaceAmongLinesBeyond4GiB) {
     EXPECT_EQ(place.lineStart, c.lineStart) << c.offset;
   }
   // The narrow tables give the same answers below their limits.
-  const std::vector<uint8_t> narrow = {3, 200};
+  const LineFeedOffsets<uint8_t> narrow = {3, 200};
   EXPECT_EQ(placeAmongLines(narrow, 201).line, 3u);
   EXPECT_EQ(placeAmongLines(narrow, 201).lineStart, 201u);
 }
