@@ -60,3 +60,22 @@ TEST(PrefixFinderTest, FindsWhatTheAlternationFinds) {
 
 } // namespace
 } // namespace trovex
+
+namespace trovex {
+namespace {
+
+TEST(PrefixFinderTest, TextsFullOfThePrefixFirstByte) {
+  // Every byte starts a near miss, so the search switches to its linear
+  // fallback; the occurrence is still found, and none where there is none.
+  const std::string prefix = std::string(40, 'A') + "B";
+  for (size_t before : {size_t(0), size_t(10), size_t(5000)}) {
+    const std::string text = std::string(before, 'A') + prefix + "AAAA";
+    PrefixFinder finder({prefix}, {});
+    EXPECT_EQ(finder.find(text).data(), text.data() + before) << before;
+    PrefixFinder none({prefix}, {});
+    EXPECT_EQ(none.find(std::string(before + 40, 'A')).data(), nullptr);
+  }
+}
+
+} // namespace
+} // namespace trovex
