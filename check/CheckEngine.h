@@ -20,6 +20,7 @@
 
 namespace trovex {
 
+class DirectiveFeed;
 class OutStream;
 class PatternStore;
 class RegexMatcher;
@@ -69,28 +70,34 @@ public:
   // per engine. The reader is this member and the private helpers below;
   // they are defined in check/CheckReader.cpp, which has no header of its
   // own.
+  //
+  // With feed, directives are handed over as they are read (see
+  // DirectiveFeed): feed is started once the command-line variables and
+  // implicit patterns are in place and finished when reading ends, with
+  // success only for Ok. Until then only the handed-over directives and
+  // what was in place at the start may be looked at from other threads.
   [[nodiscard]] ReadOutcome
   readDirectives(SourceBuffers &sourceBuffers, std::string_view text,
                  const RegexMatcher &prefixRegex,
-                 ImplicitBufferRange *implicitBufferRange = nullptr);
+                 ImplicitBufferRange *implicitBufferRange = nullptr,
+                 DirectiveFeed *feed = nullptr);
 
 private:
   // Appends a directive whose NOT and DAG patterns are the implicit ones,
-  // then copies of dagNot.
+  // then copies of dagNot (kept in the pattern store, where they never
+  // move).
   void addDirective(CheckPattern pattern, std::string_view prefix,
                     const std::vector<CheckPattern> &dagNot);
-  // Points every directive's list at its run of dagNotPatterns_, and the
-  // shared implicit list at implicitPatterns_.
-  void linkDagNotPatterns();
+  ReadOutcome readAll(SourceBuffers &sourceBuffers, std::string_view text,
+                      const RegexMatcher &prefixRegex,
+                      ImplicitBufferRange *implicitBufferRange,
+                      DirectiveFeed *feed);
 
   CheckOptions options_;
   // Declared before directives_ so that they are destroyed after them.
   std::unique_ptr<VariableTable> variables_;
   std::unique_ptr<PatternStore> patternStore_;
   DirectiveList directives_;
-  // The NOT and DAG patterns written in the check file, each directive's in
-  // one run.
-  std::vector<CheckPattern, LargePageAllocator<CheckPattern>> dagNotPatterns_;
   // The implicit NOT patterns, kept once: every directive's list starts
   // with them through implicitList_, which directives point at (the engine
   // never moves).

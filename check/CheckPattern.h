@@ -19,6 +19,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace trovex {
 
@@ -131,5 +132,9 @@ private:
 // Patterns are kept by the million; the compact layout above is what keeps
 // a check file of millions of directives in memory.
 static_assert(sizeof(CheckPattern) == 40);
+// Runs of NOT and DAG patterns are copied into the pattern arena, which
+// never runs destructors.
+static_assert(std::is_trivially_copyable_v<CheckPattern> &&
+              std::is_trivially_destructible_v<CheckPattern>);
 
 } // namespace trovex

@@ -7,6 +7,7 @@
 #include "check/CheckEngine.h"
 
 #include "check/CheckPrefixes.h"
+#include "check/DirectiveFeed.h"
 #include "check/PatternStore.h"
 #include "check/VariableTable.h"
 #include "support/errors/ErrorValue.h"
@@ -17,6 +18,7 @@
 #include "support/text/RegexMatcher.h"
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -54,33 +56,35 @@ void CheckEngine::addDirective(CheckPattern pattern, std::string_view prefix,
   // be held in memory.
   if (dagNot.size() > UINT32_MAX)
     outOfMemory("Too many NOT and DAG patterns before one directive");
-  dagNotPatterns_.insert(dagNotPatterns_.end(), dagNot.begin(), dagNot.end());
-  // The list is pointed at its run of dagNotPatterns_ once reading ends.
+  CheckPattern *run = nullptr;
+  if (!dagNot.empty()) {
+    run = static_cast<CheckPattern *>(patternStore_->arena().allocate(
+        dagNot.size() * sizeof(CheckPattern), alignof(CheckPattern)));
+    std::uninitialized_copy(dagNot.begin(), dagNot.end(), run);
+  }
   directives_.emplace_back(std::move(pattern), prefix,
                            implicitPatterns_.empty() ? nullptr : &implicitList_,
                            dagNot.size());
-}
-
-void CheckEngine::linkDagNotPatterns() {
-  implicitList_ = PatternList(implicitPatterns_.data(), implicitPatterns_.size());
-  // The runs lie in dagNotPatterns_ in directive order.
-  const CheckPattern *next = dagNotPatterns_.data();
-  for (CheckDirective &directive : directives_) {
-    directive.setOwnDagNotPatterns(next);
-    next += directive.ownDagNotCount();
-  }
+  directives_.back().setOwnDagNotPatterns(run);
 }
 
 ReadOutcome
 CheckEngine::readDirectives(SourceBuffers &sourceBuffers, std::string_view text,
                             const RegexMatcher &prefixRegex,
-                            ImplicitBufferRange *implicitBufferRange) {
-  // Whatever way reading ends, the directives' lists point at their runs.
-  struct LinkOnExit {
-    CheckEngine &engine;
-    ~LinkOnExit() { engine.linkDagNotPatterns(); }
-  } linkOnExit{*this};
+                            ImplicitBufferRange *implicitBufferRange,
+                            DirectiveFeed *feed) {
+  const ReadOutcome outcome =
+      readAll(sourceBuffers, text, prefixRegex, implicitBufferRange, feed);
+  if (feed)
+    feed->finish(directives_.size(), outcome == ReadOutcome::Ok);
+  return outcome;
+}
 
+ReadOutcome CheckEngine::readAll(SourceBuffers &sourceBuffers,
+                                 std::string_view text,
+                                 const RegexMatcher &prefixRegex,
+                                 ImplicitBufferRange *implicitBufferRange,
+                                 DirectiveFeed *feed) {
   OutStream &errors = diagnosticStream();
   auto report = [&](SourcePos position, const std::string &message) {
     SourceBuffers::render(
@@ -137,6 +141,12 @@ CheckEngine::readDirectives(SourceBuffers &sourceBuffers, std::string_view text,
   // A large check file's pattern pieces go straight to large blocks.
   if (text.size() >= kLargeBlockMinimum)
     patternStore_->arena().useLargeBlocks();
+  // Every directive's list starts with the implicit patterns, now complete.
+  implicitList_ = PatternList(implicitPatterns.data(), implicitPatterns.size());
+  // Directives may be verified as they come, unless an implicit pattern
+  // failed (its directives never are).
+  if (feed && !implicitFailed)
+    feed->start();
 
   std::vector<CheckPattern> pendingDagNot;
   std::set<std::string_view> prefixesNotFound(options_.checkPrefixes.begin(),
@@ -230,6 +240,8 @@ CheckEngine::readDirectives(SourceBuffers &sourceBuffers, std::string_view text,
     }
     addDirective(std::move(pattern), prefix, pendingDagNot);
     pendingDagNot.clear();
+    if (feed)
+      feed->publish(directives_.size());
   }
 
   bool someUsed = prefixesNotFound.size() < initialPrefixCount;

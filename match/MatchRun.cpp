@@ -12,6 +12,10 @@ MatchRun::MatchRun(const CheckEngine &engine)
     : variables_(&engine.variables()), engine_(&engine),
       values_(engine.variables()) {}
 
+MatchRun::MatchRun(const CheckEngine &engine, WhileReading)
+    : variables_(&engine.variables()), engine_(&engine),
+      values_(engine.variables().initialValues()) {}
+
 MatchRun::MatchRun(const VariableTable &variables)
     : variables_(&variables), values_(variables) {}
 

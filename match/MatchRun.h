@@ -32,6 +32,11 @@ public:
   // of engine's table (the command-line definitions); its diagnostics go to
   // engine's diagnostic stream until setDiagnosticStream is called.
   explicit MatchRun(const CheckEngine &engine);
+  // The same for an engine still being read on another thread: the run
+  // looks only at what was in place before the first directive (the
+  // initial values), never at the table's growing list of variables.
+  struct WhileReading {};
+  MatchRun(const CheckEngine &engine, WhileReading);
   // A run of patterns read into variables without an engine (single
   // patterns, tests); diagnostics go to standard error unless set.
   explicit MatchRun(const VariableTable &variables);

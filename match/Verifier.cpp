@@ -4,6 +4,8 @@
 // of its region only; a missing LABEL ends verification at once.
 #include "match/Verifier.h"
 
+#include "check/DirectiveFeed.h"
+
 #include "check/CheckEngine.h"
 #include "match/Diagnostics.h"
 #include "match/MatchReport.h"
@@ -163,20 +165,33 @@ size_t matchDirective(const CheckDirective &directive, MatchRun &run,
 
 Verdict verifyInput(const CheckEngine &engine, MatchRun &run,
                     const SourceBuffers &sourceBuffers, std::string_view input,
-                    MatchDiagList *records) {
+                    MatchDiagList *records, const DirectiveFeed *feed) {
   const DirectiveList &directives = engine.directives();
   const CheckOptions &options = engine.options();
   OutStream &diagnostics = run.diagnosticStream();
-  const size_t n = directives.size();
+  // How many directives may be looked at once index ones have been: all of
+  // them, or as many as the feed has handed over (more than index unless
+  // reading has ended).
+  auto available = [&](size_t index) {
+    return feed ? feed->waitBeyond(index) : directives.size();
+  };
+  size_t n = available(0);
   size_t scanIndex = 0;
   size_t matchIndex = 0;
   std::string_view rest = input;
   bool failed = false;
 
   while (true) {
-    while (scanIndex < n &&
-           directives[scanIndex].pattern.type().kind != DirectiveKind::Label)
+    while (true) {
+      if (scanIndex == n)
+        n = available(scanIndex);
+      if (n == DirectiveFeed::kCancelled)
+        return Verdict::NoVerdict;
+      if (scanIndex == n ||
+          directives[scanIndex].pattern.type().kind == DirectiveKind::Label)
+        break;
       ++scanIndex;
+    }
     std::string_view region;
     if (scanIndex == n) {
       region = rest;
@@ -214,6 +229,10 @@ Verdict verifyInput(const CheckEngine &engine, MatchRun &run,
       ++matchIndex;
     }
 
+    if (scanIndex == n)
+      n = available(scanIndex);
+    if (n == DirectiveFeed::kCancelled)
+      return Verdict::NoVerdict;
     if (scanIndex == n)
       return failed ? Verdict::Fail : Verdict::Pass;
   }

@@ -18,6 +18,7 @@
 namespace trovex {
 
 class CheckEngine;
+class DirectiveFeed;
 class CheckDirective;
 struct CheckOptions;
 class MatchRun;
@@ -30,10 +31,14 @@ class SourceBuffers;
 // stream; records, when given, receive one MatchDiag per reported fact.
 // Returns Pass when no directive failed, Fail when one did, and NoVerdict,
 // at once, when a search could not be carried out. Writes nothing
-// reachable from engine, so runs of one engine may verify at once.
+// reachable from engine, so runs of one engine may verify at once. With
+// feed, the engine is still being read on another thread: directives are
+// taken as the feed hands them over, and NoVerdict comes back at once when
+// reading fails.
 Verdict verifyInput(const CheckEngine &engine, MatchRun &run,
                     const SourceBuffers &sourceBuffers, std::string_view input,
-                    MatchDiagList *records);
+                    MatchDiagList *records,
+                    const DirectiveFeed *feed = nullptr);
 
 // Matches one directive in slice: its NOT and DAG patterns first (unless
 // labelScanMode), then its pattern COUNT times, then the line rules and the

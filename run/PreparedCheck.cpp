@@ -15,6 +15,9 @@
 #include "match/Verifier.h"
 #include "run/InputAnnotations.h"
 #include "run/InputLoader.h"
+#include "run/RunStack.h"
+#include "check/DirectiveFeed.h"
+#include "support/system/StackThread.h"
 #include "run/InputDump.h"
 #include "support/errors/ErrorValue.h"
 #include "support/output/OutStream.h"
@@ -41,34 +44,23 @@ std::string_view displayName(const RunText &text) {
 }
 
 // Loads and normalizes a text, or reports why its file cannot be read
-// ("Could not open KIND file 'NAME': REASON") and gives nothing. A file the
-// loader has loaded ahead is taken from it.
+// ("Could not open KIND file 'NAME': REASON") and gives nothing.
 std::optional<LoadedText> loadText(const RunText &text, NormalizedText &copy,
                                    bool strictWhitespace, OutStream &errors,
                                    std::string_view kind,
-                                   std::string_view name,
-                                   InputLoader *loader = nullptr) {
+                                   std::string_view name) {
   LoadedText result;
   if (!text.fromFile) {
     result.normalized = normalizeText(text.text, copy, strictWhitespace);
     return result;
   }
-  if (loader && loader->loads(text.text, strictWhitespace))
-    result = loader->take();
-  else
-    result = loadNormalizedFile(text.text, copy, strictWhitespace);
+  result = loadNormalizedFile(text.text, copy, strictWhitespace);
   if (result.error) {
     errors << "Could not open " << kind << " file '" << name
            << "': " << errorText(result.error.value()) << "\n";
     return std::nullopt;
   }
   return result;
-}
-
-// The name the registry gives a text: the loaded file's own name, or the
-// caller's name for bytes in memory.
-std::string_view bufferName(const RunText &text, const LoadedText &loaded) {
-  return loaded.loaded ? loaded.loaded->name() : text.name;
 }
 
 // Checks the syntax of every -D text, reporting each bad one, and appends
@@ -100,8 +92,24 @@ PreparedCheck::PreparedCheck(const RunSettings &settings)
 
 PreparedCheck::~PreparedCheck() = default;
 
-std::optional<int> PreparedCheck::read(const RunText &check, OutStream &errors,
-                                       OutStream &output, DiagnosticLog *log) {
+// An input's check: its text, the registry of the check's texts and the
+// input, and the records of the verification. Declaration order matters:
+// the texts outlive the registry, which outlives the records pointing into
+// it.
+struct PreparedCheck::InputRun {
+  NormalizedText bytes;
+  LoadedText loaded;
+  std::string_view name;
+  SourceBuffers sourceBuffers;
+  MatchDiagList records;
+  Verdict verdict = Verdict::NoVerdict;
+};
+
+std::optional<int>
+PreparedCheck::readStart(const RunText &check, OutStream &errors,
+                         OutStream &output, DiagnosticLog *log,
+                         std::unique_ptr<RegexMatcher> &prefixRegex,
+                         std::string_view &checkText) {
   if (settings_.dump.mode == DumpMode::Help) {
     printDumpHelp(&output);
     return kStatusOk;
@@ -113,8 +121,7 @@ std::optional<int> PreparedCheck::read(const RunText &check, OutStream &errors,
   engine_.setDiagnosticStream(&errors);
   if (!validatePrefixes(engine_.options(), &errors))
     return kStatusCannotRun;
-  std::unique_ptr<RegexMatcher> prefixRegex =
-      buildPrefixRegex(engine_.options());
+  prefixRegex = buildPrefixRegex(engine_.options());
   std::string regexError;
   if (prefixRegex->ranOutOfMemory())
     outOfMemory(kRegexOutOfMemory);
@@ -134,12 +141,17 @@ std::optional<int> PreparedCheck::read(const RunText &check, OutStream &errors,
     return kStatusCannotRun;
   loadedCheck_ = std::move(loaded->loaded);
   checkName_ = check.name;
-  std::string_view checkText = loaded->normalized;
+  checkText = loaded->normalized;
   checkBufferId_ = sourceBuffers_.addBuffer(
       viewText(checkText, loadedCheck_ ? loadedCheck_->name() : check.name));
+  return std::nullopt;
+}
 
+std::optional<int> PreparedCheck::readRest(std::string_view checkText,
+                                           const RegexMatcher &prefixRegex,
+                                           DirectiveFeed *feed) {
   const ReadOutcome outcome = engine_.readDirectives(
-      sourceBuffers_, checkText, *prefixRegex, &implicitBufferRange_);
+      sourceBuffers_, checkText, prefixRegex, &implicitBufferRange_, feed);
   // Inputs are checked with registries and streams of their own.
   sourceBuffers_.setDiagnosticLog(nullptr);
   engine_.setDiagnosticStream(nullptr);
@@ -148,43 +160,68 @@ std::optional<int> PreparedCheck::read(const RunText &check, OutStream &errors,
   return std::nullopt;
 }
 
-InputOutcome PreparedCheck::check(const RunText &input, OutStream &errors,
-                                  DiagnosticLog *log,
-                                  std::vector<ListedVariable> *values,
-                                  InputLoader *loader) const {
-  InputOutcome outcome;
-  const CheckOptions &options = engine_.options();
+std::optional<int> PreparedCheck::read(const RunText &check, OutStream &errors,
+                                       OutStream &output, DiagnosticLog *log) {
+  std::unique_ptr<RegexMatcher> prefixRegex;
+  std::string_view checkText;
+  if (std::optional<int> status =
+          readStart(check, errors, output, log, prefixRegex, checkText))
+    return status;
+  return readRest(checkText, *prefixRegex, nullptr);
+}
 
-  // Declaration order matters: the texts outlive the registry, which
-  // outlives the records pointing into it.
-  NormalizedText inputBytes;
+LoadedText PreparedCheck::loadInput(const RunText &input, InputRun &run,
+                                    InputLoader *loader) const {
+  const bool strict = engine_.options().strictWhitespace;
+  LoadedText result;
+  if (!input.fromFile)
+    result.normalized = normalizeText(input.text, run.bytes, strict);
+  else if (loader && loader->loads(input.text, strict))
+    result = loader->take();
+  else
+    result = loadNormalizedFile(input.text, run.bytes, strict);
+  return result;
+}
 
-  const std::string_view inputName = displayName(input);
+bool PreparedCheck::reportInputProblems(const InputRun &run, OutStream &errors,
+                                        InputOutcome &outcome) const {
+  if (run.loaded.error) {
+    errors << "Could not open input file '" << run.name
+           << "': " << errorText(run.loaded.error.value()) << "\n";
+    return true;
+  }
   // Normalizing keeps an empty text empty and any other text not empty, so
   // the rule may look at the normalized text.
-  std::optional<LoadedText> loaded =
-      loadText(input, inputBytes, options.strictWhitespace, errors, "input",
-               inputName, loader);
-  if (!loaded)
-    return outcome;
-  if (loaded->normalized.empty() && !options.allowEmpty) {
-    errors << "Trovex error: '" << inputName << "' is empty.\n";
+  if (run.loaded.normalized.empty() && !engine_.options().allowEmpty) {
+    errors << "Trovex error: '" << run.name << "' is empty.\n";
     outcome.emptyInputRefused = true;
-    return outcome;
+    return true;
   }
+  return false;
+}
 
-  SourceBuffers sourceBuffers;
-  sourceBuffers.setDiagnosticLog(log);
+bool PreparedCheck::usable(const InputRun &run) const {
+  return !run.loaded.error &&
+         (!run.loaded.normalized.empty() || engine_.options().allowEmpty);
+}
+
+void PreparedCheck::verify(InputRun &run, const RunText &input,
+                           OutStream &diagnostics, DiagnosticLog *log,
+                           std::vector<ListedVariable> *values,
+                           const DirectiveFeed *feed) const {
+  const CheckOptions &options = engine_.options();
+  run.sourceBuffers.setDiagnosticLog(log);
   for (unsigned id = 1; id <= sourceBuffers_.bufferCount(); ++id) {
     const TextBuffer &text = sourceBuffers_.bufferAt(id);
-    sourceBuffers.addBuffer(viewText(text.text(), text.name()));
+    run.sourceBuffers.addBuffer(viewText(text.text(), text.name()));
   }
-  std::string_view inputText = loaded->normalized;
-  sourceBuffers.addBuffer(viewText(inputText, bufferName(input, *loaded)));
+  const std::string_view inputText = run.loaded.normalized;
+  run.sourceBuffers.addBuffer(
+      viewText(inputText, run.loaded.loaded ? run.loaded.loaded->name()
+                                            : input.name));
 
   const DumpSettings &dump = settings_.dump;
-  MatchDiagList records;
-  if (dump.mode != DumpMode::Never && options.verbose) {
+  if (dump.mode != DumpMode::Never && options.verbose && !feed) {
     // Room for one record per pattern up front: a verbose run records every
     // good match, about that many, and growing a list of a million records
     // would copy it and touch twice the memory. Unused room is never
@@ -192,39 +229,174 @@ InputOutcome PreparedCheck::check(const RunText &input, OutStream &errors,
     size_t patterns = 0;
     for (const CheckDirective &directive : engine_.directives())
       patterns += 1 + directive.dagNotPatterns().size();
-    records.reserve(patterns);
-    adviseLargePages(records.data(), records.capacity() * sizeof(MatchDiag));
+    run.records.reserve(patterns);
+    adviseLargePages(run.records.data(),
+                     run.records.capacity() * sizeof(MatchDiag));
   }
-  MatchRun run(engine_);
-  run.setDiagnosticStream(&errors);
-  const Verdict verdict =
-      verifyInput(engine_, run, sourceBuffers, inputText,
-                  dump.mode != DumpMode::Never ? &records : nullptr);
+  std::optional<MatchRun> matchRun;
+  if (feed)
+    matchRun.emplace(engine_, MatchRun::WhileReading{});
+  else
+    matchRun.emplace(engine_);
+  matchRun->setDiagnosticStream(&diagnostics);
+  run.verdict =
+      verifyInput(engine_, *matchRun, run.sourceBuffers, inputText,
+                  dump.mode != DumpMode::Never ? &run.records : nullptr, feed);
   if (values)
-    *values = run.listVariables();
+    *values = matchRun->listVariables();
+}
+
+void PreparedCheck::finish(InputRun &run, OutStream &errors,
+                           InputOutcome &outcome) const {
   // A search that could not be carried out leaves the outcome unknown: its
   // error is shown, and a dump of a partial verification would mislead.
-  if (verdict == Verdict::NoVerdict)
-    return outcome;
-  const bool verified = verdict == Verdict::Pass;
+  if (run.verdict == Verdict::NoVerdict)
+    return;
+  const bool verified = run.verdict == Verdict::Pass;
   outcome.status = verified ? kStatusOk : kStatusFailed;
 
+  const DumpSettings &dump = settings_.dump;
   if (dump.mode == DumpMode::Always ||
       (dump.mode == DumpMode::Fail && !verified)) {
     outcome.dumpStart = errors.tell();
     errors << "\n"
-           << "Input file: " << inputName << "\n"
+           << "Input file: " << run.name << "\n"
            << "Check file: " << checkName_ << "\n"
            << "\n"
            << "-dump-input=help explains the following input dump.\n"
            << "\n";
     std::vector<DumpAnnotation> annotations;
     unsigned labelWidth = 0;
-    buildAnnotations(sourceBuffers, checkBufferId_, implicitBufferRange_,
-                     records, annotations, labelWidth);
-    printAnnotatedInput(errors, options, dump.filter, dump.context, inputText,
-                        annotations, labelWidth);
+    buildAnnotations(run.sourceBuffers, checkBufferId_, implicitBufferRange_,
+                     run.records, annotations, labelWidth);
+    printAnnotatedInput(errors, engine_.options(), dump.filter, dump.context,
+                        run.loaded.normalized, annotations, labelWidth);
   }
+}
+
+InputOutcome PreparedCheck::check(const RunText &input, OutStream &errors,
+                                  DiagnosticLog *log,
+                                  std::vector<ListedVariable> *values,
+                                  InputLoader *loader) const {
+  InputOutcome outcome;
+  InputRun run;
+  run.name = displayName(input);
+  run.loaded = loadInput(input, run, loader);
+  if (reportInputProblems(run, errors, outcome))
+    return outcome;
+  verify(run, input, errors, log, values, nullptr);
+  finish(run, errors, outcome);
+  return outcome;
+}
+
+namespace {
+
+// Where the verification side of readAndCheck writes: nothing reaches the
+// run's error stream before reading has ended (so the reader's messages
+// come first, as when reading comes first), and nothing at all when
+// reading failed. Messages are not held in memory: a note on a line of
+// many megabytes goes out in pieces, as it would otherwise.
+class HeldStream final : public OutStream {
+public:
+  HeldStream(OutStream &target, const DirectiveFeed &feed)
+      : OutStream(/*unbuffered=*/true), target_(target), feed_(feed) {}
+
+protected:
+  void writeDirect(const char *bytes, size_t size) override {
+    if (!decided_) {
+      open_ = feed_.waitFinished();
+      decided_ = true;
+    }
+    if (open_)
+      target_.write(bytes, size);
+    written_ += size;
+  }
+  uint64_t destinationPosition() const override { return written_; }
+
+private:
+  OutStream &target_;
+  const DirectiveFeed &feed_;
+  bool decided_ = false;
+  bool open_ = false;
+  uint64_t written_ = 0;
+};
+
+} // namespace
+
+// The verification side of readAndCheck, on a thread of its own.
+struct PreparedCheck::Overlapped {
+  const PreparedCheck *prepared;
+  InputRun *run;
+  const RunText *input;
+  InputLoader *loader;
+  const DirectiveFeed *feed;
+  OutStream *diagnostics;
+};
+
+int PreparedCheck::verifyOverlapped(void *cookie) {
+  Overlapped &work = *static_cast<Overlapped *>(cookie);
+  const PreparedCheck &prepared = *work.prepared;
+  InputRun &run = *work.run;
+  run.loaded = prepared.loadInput(*work.input, run, work.loader);
+  // Problems with the input are reported, and the registry copied, only
+  // once reading has got that far.
+  if (!prepared.usable(run) || !work.feed->waitStarted())
+    return 0;
+  prepared.verify(run, *work.input, *work.diagnostics, nullptr, nullptr,
+                  work.feed);
+  return 0;
+}
+
+bool PreparedCheck::mayOverlap(const RunText &input, const OutStream &errors,
+                               const InputLoader &loader) const {
+  return input.fromFile &&
+         loader.loads(input.text, engine_.options().strictWhitespace) &&
+         settings_.dump.mode != DumpMode::Help && !engine_.options().verbose &&
+         !colorsWanted(errors);
+}
+
+InputOutcome PreparedCheck::readAndCheck(const RunText &check,
+                                         const RunText &input,
+                                         OutStream &errors, OutStream &output,
+                                         InputLoader &loader) {
+  InputOutcome outcome;
+  if (!mayOverlap(input, errors, loader)) {
+    if (std::optional<int> status = read(check, errors, output)) {
+      outcome.status = *status;
+      return outcome;
+    }
+    return this->check(input, errors, nullptr, nullptr, &loader);
+  }
+
+  std::unique_ptr<RegexMatcher> prefixRegex;
+  std::string_view checkText;
+  if (std::optional<int> status =
+          readStart(check, errors, output, nullptr, prefixRegex, checkText)) {
+    outcome.status = *status;
+    return outcome;
+  }
+
+  InputRun run;
+  run.name = displayName(input);
+  DirectiveFeed feed;
+  HeldStream verifierStream(errors, feed);
+  Overlapped work{this, &run, &input, &loader, &feed, &verifierStream};
+  OwnStackThread verifier;
+  const bool overlapped =
+      verifier.start(kCheckStackSize, verifyOverlapped, &work) == 0;
+  const std::optional<int> readStatus =
+      readRest(checkText, *prefixRegex, overlapped ? &feed : nullptr);
+  verifier.join();
+  if (readStatus) {
+    outcome.status = *readStatus;
+    return outcome;
+  }
+  if (!overlapped)
+    return this->check(input, errors, nullptr, nullptr, &loader);
+
+  if (reportInputProblems(run, errors, outcome))
+    return outcome;
+  finish(run, errors, outcome);
   return outcome;
 }
 

@@ -25,7 +25,10 @@
 namespace trovex {
 
 class DiagnosticLog;
+class DirectiveFeed;
 class InputLoader;
+class RegexMatcher;
+struct LoadedText;
 struct ListedVariable;
 class OutStream;
 class TextBuffer;
@@ -87,9 +90,48 @@ public:
                      std::vector<ListedVariable> *values = nullptr,
                      InputLoader *loader = nullptr) const;
 
+  // read followed by check, for a run of one input that loader may be
+  // loading ahead: when it is (and the run is neither verbose nor written
+  // in colour), the input is verified on a second thread while the
+  // directives are still being read. Messages, dump, status and every byte
+  // written are the same either way; verification messages are held back
+  // until reading has succeeded, and dropped when it fails (status 2 or
+  // the status the read ends with).
+  InputOutcome readAndCheck(const RunText &check, const RunText &input,
+                            OutStream &errors, OutStream &output,
+                            InputLoader &loader);
+
   const RunSettings &settings() const { return settings_; }
 
 private:
+  struct InputRun;
+  struct Overlapped;
+
+  // The reading steps up to and including the check text's registration,
+  // and the directives themselves (handed over through feed when given).
+  std::optional<int> readStart(const RunText &check, OutStream &errors,
+                               OutStream &output, DiagnosticLog *log,
+                               std::unique_ptr<RegexMatcher> &prefixRegex,
+                               std::string_view &checkText);
+  std::optional<int> readRest(std::string_view checkText,
+                              const RegexMatcher &prefixRegex,
+                              DirectiveFeed *feed);
+  // Checking an input: loading it (nothing printed), reporting a load
+  // failure or a refused empty input (true when there was one), verifying
+  // it with diagnostics to the given stream, and the status and dump.
+  LoadedText loadInput(const RunText &input, InputRun &run,
+                       InputLoader *loader) const;
+  bool reportInputProblems(const InputRun &run, OutStream &errors,
+                           InputOutcome &outcome) const;
+  bool usable(const InputRun &run) const;
+  void verify(InputRun &run, const RunText &input, OutStream &diagnostics,
+              DiagnosticLog *log, std::vector<ListedVariable> *values,
+              const DirectiveFeed *feed) const;
+  void finish(InputRun &run, OutStream &errors, InputOutcome &outcome) const;
+  bool mayOverlap(const RunText &input, const OutStream &errors,
+                  const InputLoader &loader) const;
+  static int verifyOverlapped(void *cookie);
+
   const RunSettings &settings_;
   // Declaration order matters: the texts outlive the registry, and the
   // registry the engine, whose directives point into both.

@@ -62,20 +62,22 @@ int runTrovex(int argc, char **argv) {
     options.verbose = true;
 
   // A large input file is loaded on a second thread while the check file
-  // is read.
+  // is read, and verified there as its directives come.
   const std::string &inputFileName = toolopt::inputFileName.getValue();
-  std::optional<InputLoader> loader;
-  if (settings.dump.mode != DumpMode::Help && inputFileName != checkFileName)
-    loader.emplace(inputFileName, options.strictWhitespace);
-
+  const RunText check{checkFileName, checkFileName, true};
+  const RunText input{inputFileName, inputFileName, true};
   PreparedCheck prepared(settings);
-  if (std::optional<int> status =
-          prepared.read(RunText{checkFileName, checkFileName, true}, errors,
-                        standardOutput()))
-    return *status;
-  InputOutcome outcome =
-      prepared.check(RunText{inputFileName, inputFileName, true}, errors,
-                     nullptr, nullptr, loader ? &*loader : nullptr);
+  InputOutcome outcome;
+  if (settings.dump.mode != DumpMode::Help && inputFileName != checkFileName) {
+    InputLoader loader(inputFileName, options.strictWhitespace);
+    outcome = prepared.readAndCheck(check, input, errors, standardOutput(),
+                                    loader);
+  } else {
+    if (std::optional<int> status =
+            prepared.read(check, errors, standardOutput()))
+      return *status;
+    outcome = prepared.check(input, errors);
+  }
   if (outcome.emptyInputRefused)
     printCommandLine(argc, argv);
   return outcome.status;

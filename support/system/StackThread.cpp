@@ -12,12 +12,8 @@ namespace trovex {
 
 namespace {
 
-struct ThreadStart {
-  int (*work)(void *);
-  void *cookie;
-  sigset_t mask; // the caller's mask, taken on by the new thread
-  int status = 0;
-};
+// The caller's mask is taken on by the new thread.
+using ThreadStart = OwnStackThread::Start;
 
 void *threadMain(void *argument) {
   ThreadStart &start = *static_cast<ThreadStart *>(argument);
@@ -62,6 +58,40 @@ StackRun runOnOwnStack(size_t stackSize, int (*work)(void *), void *cookie) {
   run.error = error;
   run.status = error == 0 ? start.status : 0;
   return run;
+}
+
+OwnStackThread::~OwnStackThread() { join(); }
+
+int OwnStackThread::start(size_t stackSize, int (*work)(void *),
+                          void *cookie) {
+  start_.work = work;
+  start_.cookie = cookie;
+  start_.status = 0;
+  // The new thread starts with every signal blocked until its alternate
+  // stack is in place, then takes on this thread's mask.
+  sigset_t all;
+  sigfillset(&all);
+  if (int error = pthread_sigmask(SIG_SETMASK, &all, &start_.mask))
+    return error;
+  pthread_attr_t attributes;
+  int error = pthread_attr_init(&attributes);
+  if (error == 0) {
+    error = pthread_attr_setstacksize(&attributes, stackSize);
+    if (error == 0)
+      error = pthread_create(&thread_, &attributes, threadMain, &start_);
+    pthread_attr_destroy(&attributes);
+  }
+  pthread_sigmask(SIG_SETMASK, &start_.mask, nullptr);
+  running_ = error == 0;
+  return error;
+}
+
+int OwnStackThread::join() {
+  if (!running_)
+    return start_.status;
+  pthread_join(thread_, nullptr);
+  running_ = false;
+  return start_.status;
 }
 
 } // namespace trovex

@@ -6,7 +6,9 @@
 // caller's data after runOnOwnStack returns.
 #pragma once
 
+#include <csignal>
 #include <cstddef>
+#include <pthread.h>
 
 namespace trovex {
 
@@ -29,5 +31,36 @@ struct StackRun {
 // error, a crash) ends it from the new thread.
 StackRun runOnOwnStack(size_t stackSize, int (*work)(void *cookie),
                        void *cookie);
+
+// A thread with a stack of a chosen size that runs a piece of work while
+// its starter goes on; like runOnOwnStack's thread it has an alternate
+// signal stack of its own, but it keeps the starter's signal mask. Joined
+// when destroyed. Neither copied nor moved.
+class OwnStackThread {
+public:
+  OwnStackThread() = default;
+  ~OwnStackThread();
+  OwnStackThread(const OwnStackThread &) = delete;
+  OwnStackThread &operator=(const OwnStackThread &) = delete;
+
+  // Starts work(cookie) on a new thread with stackSize bytes of stack.
+  // Returns 0, or the system's error number when the thread cannot be made
+  // (work then does not run). At most once per object.
+  int start(size_t stackSize, int (*work)(void *cookie), void *cookie);
+  // Waits for the work and returns what it returned (0 when it never ran).
+  int join();
+
+  struct Start {
+    int (*work)(void *);
+    void *cookie;
+    sigset_t mask;
+    int status = 0;
+  };
+
+private:
+  Start start_{};
+  pthread_t thread_{};
+  bool running_ = false;
+};
 
 } // namespace trovex
