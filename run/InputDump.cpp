@@ -4,53 +4,16 @@
 #include "run/InputDump.h"
 
 #include "support/output/OutStream.h"
+#include "support/text/LineFeeds.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace trovex {
 
 namespace {
-
-// Moves from past at most count line feeds of text, returning how many it
-// passed; from ends just after the last one passed, or at the end of text
-// when fewer than count are left. Blocks of 16 bytes are counted whole.
-uint64_t skipLineFeeds(std::string_view text, size_t &from, uint64_t count) {
-  const char *p = text.data() + from;
-  const char *const end = text.data() + text.size();
-  uint64_t passed = 0;
-#if defined(__SSE2__)
-  const __m128i newline = _mm_set1_epi8('\n');
-  while (passed < count && end - p >= 16) {
-    unsigned bits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(
-        _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), newline)));
-    const unsigned inBlock = unsigned(__builtin_popcount(bits));
-    if (passed + inBlock < count) {
-      passed += inBlock;
-      p += 16;
-      continue;
-    }
-    // The count-th line feed lies in this block.
-    for (uint64_t left = count - passed; left > 1; --left)
-      bits &= bits - 1;
-    from = size_t(p - text.data()) + unsigned(__builtin_ctz(bits)) + 1;
-    return count;
-  }
-#endif
-  for (; passed < count && p != end; ++p)
-    if (*p == '\n')
-      ++passed;
-  from = size_t(p - text.data());
-  if (passed < count)
-    from = text.size();
-  return passed;
-}
 
 // The number of decimal digits of value (none for 0).
 unsigned decimalDigits(uint64_t value) {
@@ -60,15 +23,16 @@ unsigned decimalDigits(uint64_t value) {
   return digits;
 }
 
+// The line feeds of text.
+uint64_t lineFeedsIn(std::string_view text) {
+  return countLineFeeds(text.data(), text.data() + text.size());
+}
+
 uint64_t countLines(std::string_view input) {
-  uint64_t lines = uint64_t(std::count(input.begin(), input.end(), '\n'));
+  uint64_t lines = lineFeedsIn(input);
   if (!input.empty() && input.back() != '\n')
     ++lines;
   return lines;
-}
-
-size_t countLineFeeds(std::string_view text) {
-  return size_t(std::count(text.begin(), text.end(), '\n'));
 }
 
 // Writes count copies of c in blocks.
@@ -150,7 +114,7 @@ void flushElidedLines(OutStream &stream, StringOutStream &elided,
     return;
   ColorMode mode =
       elided.colorsEnabled() ? ColorMode::ForceColors : ColorMode::NoColors;
-  if (countLineFeeds(text) > 3) {
+  if (lineFeedsIn(text) > 3) {
     for (int i = 0; i < 3; ++i) {
       {
         ColorScope dots(stream, TermColor::Black, /*bold=*/true,
@@ -285,7 +249,7 @@ OutStream &AnnotatedInputPrinter::streamForLine(uint64_t line) {
     flushElidedLines(pending_, elided_, width_);
     return pending_;
   }
-  if (countLineFeeds(elidedText_) > 3)
+  if (lineFeedsIn(elidedText_) > 3)
     return discarded_;
   return elided_;
 }

@@ -8,6 +8,7 @@
 #include "support/output/DiagnosticLog.h"
 
 #include "support/output/OutStream.h"
+#include "support/text/LineFeeds.h"
 
 #include <algorithm>
 #include <string.h>
@@ -58,7 +59,7 @@ void forEachNewline(const char *start, const char *end, Found found) {
 template <typename T>
 LineFeedOffsets<T> collectNewlines(const char *start, const char *end) {
   LineFeedOffsets<T> offsets;
-  offsets.reserve(size_t(std::count(start, end, '\n')));
+  offsets.reserve(size_t(countLineFeeds(start, end)));
   forEachNewline(start, end,
                  [&](uint64_t offset) { offsets.push_back(T(offset)); });
   return offsets;
@@ -231,9 +232,53 @@ void writeCaretLine(OutStream &stream, std::string_view line, uint64_t caretAt,
 
 } // namespace
 
+// Texts of at least this size are placed by counting line feeds until the
+// count has cost as much as building their table would.
+constexpr uint64_t kCountedLookupMinimum = uint64_t(1) << 20;
+
 struct SourceBuffers::Entry {
   std::unique_ptr<TextBuffer> text;
   mutable NewlineTable newlines;
+  // Before a large text's table is built: the last place looked up, at
+  // cursorOffset, and the bytes counted so far. A run that fails reports
+  // a few places, each a little after the last: counting from the last
+  // one costs about one pass over the text, where a table costs two and
+  // its memory.
+  mutable uint64_t cursorOffset = 0;
+  mutable LinePlace cursorPlace;
+  mutable uint64_t counted = 0;
+
+  LinePlace place(uint64_t offset) const {
+    const uint64_t size = text->size();
+    if (!std::holds_alternative<std::monostate>(newlines) ||
+        size < kCountedLookupMinimum || counted > size)
+      return std::visit(
+          [offset](const auto &offsets) -> LinePlace {
+            if constexpr (std::is_same_v<std::decay_t<decltype(offsets)>,
+                                         std::monostate>)
+              return LinePlace{};
+            else
+              return placeAmongLines(offsets, offset);
+          },
+          table());
+    if (offset < cursorOffset) {
+      cursorOffset = 0;
+      cursorPlace = LinePlace{};
+    }
+    const char *from = text->start() + cursorOffset;
+    const char *to = text->start() + offset;
+    // A line feed at offset ends the offset's own line: not counted.
+    const uint64_t feeds = countLineFeeds(from, to);
+    if (feeds != 0) {
+      const void *last = memrchr(from, '\n', size_t(to - from));
+      cursorPlace.lineStart =
+          uint64_t(static_cast<const char *>(last) - text->start()) + 1;
+      cursorPlace.line += feeds;
+    }
+    counted += offset - cursorOffset;
+    cursorOffset = offset;
+    return cursorPlace;
+  }
 
   const NewlineTable &table() const {
     if (std::holds_alternative<std::monostate>(newlines)) {
@@ -308,16 +353,7 @@ template LinePlace placeAmongLines(const LineFeedOffsets<uint64_t> &,
 
 LinePlace SourceBuffers::place(unsigned id, SourcePos position) const {
   const Entry &entry = *entries_[id - 1];
-  const uint64_t offset = uint64_t(position - entry.text->start());
-  return std::visit(
-      [offset](const auto &newlines) -> LinePlace {
-        if constexpr (std::is_same_v<std::decay_t<decltype(newlines)>,
-                                     std::monostate>)
-          return LinePlace{};
-        else
-          return placeAmongLines(newlines, offset);
-      },
-      entry.table());
+  return entry.place(uint64_t(position - entry.text->start()));
 }
 
 uint64_t SourceBuffers::lineNumber(unsigned id, SourcePos position) const {

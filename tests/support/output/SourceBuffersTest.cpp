@@ -226,6 +226,38 @@ TEST(SourceBuffersTest, ManyLines) {
   EXPECT_EQ(t.buffers.newlineTableWidth(t.id), 4u);
 }
 
+// A large text is first placed by counting from the last place looked up,
+// then, once that has cost a pass over the text, through its table: every
+// answer, forwards, backwards, on line feeds and at the end, is the same.
+TEST(SourceBuffersTest, LargeTextsCountBeforeTheyBuildATable) {
+  std::string text;
+  for (unsigned i = 0; text.size() < (size_t(3) << 20); ++i)
+    text += std::string(i % 50, 'x') + "\n";
+  text += "tail";
+  OneText t(text);
+  std::mt19937 rng(11);
+  std::vector<size_t> offsets = {0, 49, 50, 51, text.size() - 1,
+                                 text.size(), 1000, 999};
+  for (int i = 0; i < 40; ++i)
+    offsets.push_back(rng() % (text.size() + 1));
+  bool sawCounting = false;
+  for (size_t offset : offsets) {
+    const size_t before = text.rfind('\n', offset == 0 ? 0 : offset - 1);
+    const bool none = offset == 0 || before == std::string::npos;
+    const uint64_t line =
+        1 + uint64_t(std::count(text.begin(), text.begin() + offset, '\n'));
+    // The text has no carriage return: the column counts from the start
+    // of the line.
+    EXPECT_EQ(t.buffers.lineNumber(t.id, t.pos(offset)), line) << offset;
+    EXPECT_EQ(t.buffers.lineAndColumn(t.pos(offset), t.id),
+              std::make_pair(line, uint64_t(offset - (none ? 0 : before + 1) + 1)))
+        << offset;
+    sawCounting |= t.buffers.newlineTableWidth(t.id) == 0;
+  }
+  EXPECT_TRUE(sawCounting);
+  EXPECT_EQ(t.buffers.newlineTableWidth(t.id), 4u);
+}
+
 // Offsets past 4 GiB: the line feed table of a text that large holds 64-bit
 // offsets, and the line start found in it must not be cut to 32 bits.
 TEST(SourceBuffersTest, PlaceAmongLinesBeyond4GiB) {
