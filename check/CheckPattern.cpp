@@ -32,9 +32,14 @@ namespace trovex {
 // matcher later visits the definitions.
 class PatternBuilder {
 public:
+  // The expression is assembled in the store's reusable text, so that
+  // reading a directive allocates no text once that has grown.
   PatternBuilder(CheckPattern &pattern, PatternStore &store,
                  VariableTable &variables)
-      : pattern_(pattern), store_(store), variables_(variables) {}
+      : regexText(store.expressionScratch()), pattern_(pattern), store_(store),
+        variables_(variables) {
+    regexText.clear();
+  }
 
   CheckPattern &pattern() { return pattern_; }
   PatternStore &store() { return store_; }
@@ -55,7 +60,7 @@ public:
     storeLists(stored.size());
   }
 
-  std::string regexText;
+  std::string &regexText;
   std::vector<Substitution *> substitutions;
   std::map<std::string_view, unsigned> stringVarDefs;
   std::unordered_map<std::string_view, NumericVarDef> numericVarDefs;

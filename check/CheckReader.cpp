@@ -22,6 +22,10 @@
 #include <set>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace trovex {
 
 namespace {
@@ -46,6 +50,26 @@ void reportUnsearchable(const SourceBuffers &sourceBuffers,
         decltype(diagnostic.line)(sourceBuffers.lineNumber(id, position));
   }
   SourceBuffers::render(diagnostic, errors);
+}
+
+// The first line feed or carriage return in [p, end), or end; blocks of 16
+// bytes are looked at whole.
+const char *findLineEnd(const char *p, const char *end) {
+#if defined(__SSE2__)
+  const __m128i newline = _mm_set1_epi8('\n');
+  const __m128i carriageReturn = _mm_set1_epi8('\r');
+  for (; end - p >= 16; p += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    const unsigned found = unsigned(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(block, newline),
+                     _mm_cmpeq_epi8(block, carriageReturn))));
+    if (found != 0)
+      return p + __builtin_ctz(found);
+  }
+#endif
+  while (p != end && *p != '\n' && *p != '\r')
+    ++p;
+  return p;
 }
 
 } // namespace
@@ -201,9 +225,7 @@ ReadOutcome CheckEngine::readAll(SourceBuffers &sourceBuffers,
       while (position != textEnd && (*position == ' ' || *position == '\t'))
         ++position;
     }
-    const char *lineEnd = position;
-    while (lineEnd != textEnd && *lineEnd != '\n' && *lineEnd != '\r')
-      ++lineEnd;
+    const char *lineEnd = findLineEnd(position, textEnd);
     std::string_view patternText(position, size_t(lineEnd - position));
     remaining = std::string_view(lineEnd, size_t(textEnd - lineEnd));
 

@@ -47,6 +47,10 @@ public:
 
   static constexpr size_t kMaxKnownPieces = 4096;
 
+  // A text the pattern parser assembles each expression in before it is
+  // copied into the arena; reused from one pattern to the next.
+  std::string &expressionScratch() { return expressionScratch_; }
+
 private:
   struct TextHash {
     using is_transparent = void;
@@ -56,6 +60,7 @@ private:
   };
 
   PatternArena arena_;
+  std::string expressionScratch_;
   PatternVariableLists emptyLists_;
   std::vector<std::unique_ptr<Substitution>> substitutions_;
   std::unordered_map<std::string, unsigned, TextHash, std::equal_to<>>
