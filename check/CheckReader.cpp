@@ -14,10 +14,12 @@
 #include "support/output/OutStream.h"
 #include "support/output/SourceBuffers.h"
 #include "support/system/LargePages.h"
+#include "support/text/LineFeeds.h"
 #include "support/system/TextBuffer.h"
 #include "support/text/RegexMatcher.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -157,11 +159,18 @@ ReadOutcome CheckEngine::readAll(SourceBuffers &sourceBuffers,
       implicitFailed = true;
   }
 
-  // At most one directive per line (plus the end-of-file one): reserving
-  // that much up front spares the copies of a growing list, and room that
-  // is never used is never touched.
-  const size_t lines = size_t(std::count(text.begin(), text.end(), '\n'));
-  directives_.reserve(directives_.size() + lines + 2);
+  // A directive's pattern ends at a line feed or a carriage return, so
+  // there is at most one directive per such end, one after the last and the
+  // end-of-file one. Reserving that much up front spares the copies of a
+  // growing list, keeps it in place while a feed hands it over (a verifier
+  // may be reading it), and room that is never used is never touched.
+  size_t lineEnds = size_t(countLineFeeds(text.data(), text.data() + text.size()));
+  for (const char *p = text.data(), *end = p + text.size();
+       (p = static_cast<const char *>(std::memchr(p, '\r', size_t(end - p))));
+       ++p)
+    ++lineEnds;
+  directives_.reserve(directives_.size() + lineEnds + 2);
+  const size_t reserved = directives_.capacity();
   // A large check file's pattern pieces go straight to large blocks.
   if (text.size() >= kLargeBlockMinimum)
     patternStore_->arena().useLargeBlocks();
@@ -262,8 +271,14 @@ ReadOutcome CheckEngine::readAll(SourceBuffers &sourceBuffers,
     }
     addDirective(std::move(pattern), prefix, pendingDagNot);
     pendingDagNot.clear();
-    if (feed)
+    if (feed) {
+      // Never reached: a list that moved would leave the verifier reading
+      // freed memory.
+      if (directives_.capacity() != reserved)
+        unreachable("directive list moved while it was handed over",
+                    __FILE__, __LINE__);
       feed->publish(directives_.size());
+    }
   }
 
   bool someUsed = prefixesNotFound.size() < initialPrefixCount;

@@ -4,24 +4,29 @@
 // reading (in the same order, so the identifiers agree) and then the input.
 // The reading's registry is never changed again, and a checked input leaves
 // nothing behind in the prepared check.
+//
+// readAndCheck overlaps the two steps for one large input: the input is
+// verified on a thread of its own as the directives come (DirectiveFeed),
+// and its registry is copied only once the reading's own buffers are all
+// registered (when the feed starts).
 #include "run/PreparedCheck.h"
 
 #include "check/CheckDirective.h"
 #include "check/CheckPrefixes.h"
+#include "check/DirectiveFeed.h"
 #include "check/ReadOutcome.h"
 #include "check/VariableValues.h"
 #include "match/MatchDiag.h"
 #include "match/MatchRun.h"
 #include "match/Verifier.h"
 #include "run/InputAnnotations.h"
+#include "run/InputDump.h"
 #include "run/InputLoader.h"
 #include "run/RunStack.h"
-#include "check/DirectiveFeed.h"
-#include "support/system/StackThread.h"
-#include "run/InputDump.h"
 #include "support/errors/ErrorValue.h"
 #include "support/output/OutStream.h"
 #include "support/system/LargePages.h"
+#include "support/system/StackThread.h"
 #include "support/system/Terminal.h"
 #include "support/system/TextBuffer.h"
 #include "support/text/RegexMatcher.h"

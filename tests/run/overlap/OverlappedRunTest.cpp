@@ -124,6 +124,12 @@ TEST_F(OverlappedRunTest, WritesWhatReadingThenCheckingWrites) {
     bool verbose = false;
     int expectedStatus;
   };
+  // Directives that end at lone carriage returns, thousands on one line:
+  // more directives than line feeds.
+  std::string oneLine;
+  for (unsigned f = 0; f < 3000; ++f)
+    oneLine += "CHECK: fn_" + std::to_string(f) + ":\r";
+  oneLine += "\n";
   const Case cases[] = {
       {"passes", 3000, "", ~0u, {}, {}, false, false, 0},
       {"passes with variable scopes", 3000, "CHECK: $[[#$G]], %eax\n", ~0u,
@@ -144,6 +150,7 @@ TEST_F(OverlappedRunTest, WritesWhatReadingThenCheckingWrites) {
       {"trailing NOT", 2000, "CHECK-NOT: fn_99999:\n", ~0u, {}, {}, false,
        false, 0},
       {"verbose", 300, "", ~0u, {}, {}, false, true, 0},
+      {"one line of directives", 0, oneLine, ~0u, {}, {}, false, false, 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
