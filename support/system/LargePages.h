@@ -42,6 +42,8 @@ public:
   LargePageAllocator(const LargePageAllocator<U> &) noexcept {}
 
   T *allocate(size_t count) {
+    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__,
+                  "small requests go to the plain allocation operator");
     if (count > std::numeric_limits<size_t>::max() / sizeof(T))
       throw std::bad_array_new_length();
     const size_t bytes = count * sizeof(T);

@@ -2,6 +2,8 @@
 // calling thread gives, and only large regular files are loaded ahead.
 #include "run/InputLoader.h"
 
+#include "TempFolderTest.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,31 +14,7 @@
 namespace trovex {
 namespace {
 
-class InputLoaderTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/trovex-inputloader-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    directory_ = pattern;
-  }
-  void TearDown() override {
-    for (const std::string &path : created_)
-      ::unlink(path.c_str());
-    ::rmdir(directory_.c_str());
-  }
-  std::string writeFile(const std::string &name, const std::string &bytes) {
-    const std::string path = directory_ + "/" + name;
-    FILE *file = std::fopen(path.c_str(), "wb");
-    EXPECT_NE(file, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-    created_.push_back(path);
-    return path;
-  }
-
-  std::string directory_;
-  std::vector<std::string> created_;
-};
+class InputLoaderTest : public TempFolderTest {};
 
 // Lines with tabs, runs of blanks and CR LF ends, to at least size bytes.
 std::string assemblyOfSize(size_t size) {

@@ -7,6 +7,8 @@
 #include "run/PreparedCheck.h"
 #include "support/output/OutStream.h"
 
+#include "TempFolderTest.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,31 +20,7 @@
 namespace trovex {
 namespace {
 
-class OverlappedRunTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/trovex-overlap-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    directory_ = pattern;
-  }
-  void TearDown() override {
-    for (const std::string &path : created_)
-      ::unlink(path.c_str());
-    ::rmdir(directory_.c_str());
-  }
-  std::string writeFile(const std::string &name, const std::string &bytes) {
-    const std::string path = directory_ + "/" + name;
-    FILE *file = std::fopen(path.c_str(), "wb");
-    EXPECT_NE(file, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-    created_.push_back(path);
-    return path;
-  }
-
-  std::string directory_;
-  std::vector<std::string> created_;
-};
+class OverlappedRunTest : public TempFolderTest {};
 
 // Functions of a few lines each, to well over the size loaded ahead.
 std::string largeInput() {

@@ -2,6 +2,8 @@
 // standard input and error codes.
 #include "support/system/TextBuffer.h"
 
+#include "TempFolderTest.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -18,32 +20,7 @@
 namespace trovex {
 namespace {
 
-class TextBufferTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/trovex-textbuffer-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    directory_ = pattern;
-  }
-  void TearDown() override {
-    for (const std::string &path : created_)
-      ::unlink(path.c_str());
-    ::rmdir(directory_.c_str());
-  }
-
-  std::string writeFile(const std::string &name, const std::string &bytes) {
-    const std::string path = directory_ + "/" + name;
-    FILE *file = std::fopen(path.c_str(), "wb");
-    EXPECT_NE(file, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-    created_.push_back(path);
-    return path;
-  }
-
-  std::string directory_;
-  std::vector<std::string> created_;
-};
+class TextBufferTest : public TempFolderTest {};
 
 std::unique_ptr<TextBuffer> load(std::string_view path) {
   auto result = loadFileOrStdin(path);
