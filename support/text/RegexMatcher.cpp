@@ -113,14 +113,58 @@ std::string escapeLiteralBraces(std::string_view pattern) {
 constexpr uint64_t kMaxEmptySteps = 5000;
 constexpr uint64_t kMaxNodes = 4000000;
 constexpr size_t kMaxGroupNesting = 1000;
+// Copying repetitions ("+" and bounds) stacked on an operand that can match
+// nothing but an anchor ("(^)+++++", "(((($)+)+)+)+)+", "(\b|a)+{2}..."):
+// the engine's work on the chains of empty steps between the copies grows
+// far faster than their number, from a tenth of a second at four such
+// repetitions to minutes at five. Expressions with that many are refused.
+constexpr unsigned kMaxAnchorCopyLevels = 4;
 
-// The sizes of a partly read group: totals so far and the last operand.
+// The sizes of a partly read group: totals so far and the last operand;
+// and whether the group's alternatives and its last operand can match the
+// empty text with an anchor in them, with the number of copying
+// repetitions stacked over such an operand.
 struct Extent {
   uint64_t steps = 0;
   uint64_t nodes = 0;
   uint64_t lastSteps = 0;
   uint64_t lastNodes = 0;
+  // Every operand of the current alternative before the last can match
+  // the empty text; some finished alternative can.
+  bool emptyBeforeLast = true;
+  bool someAlternativeEmpty = false;
+  bool anchored = false;       // an anchor stands somewhere in the group
+  bool lastEmpty = true;       // the last operand can match the empty text
+  bool lastAnchored = false;   // ... and holds an anchor
+  unsigned lastCopyLevels = 0; // copying repetitions stacked over it
+  unsigned copyLevels = 0;     // the most over any operand of the group
 };
+
+// Records a new last operand of current.
+void startOperand(Extent &current, bool empty, bool anchored,
+                  unsigned copyLevels) {
+  current.emptyBeforeLast = current.emptyBeforeLast && current.lastEmpty;
+  current.lastEmpty = empty;
+  current.lastAnchored = anchored;
+  current.lastCopyLevels = copyLevels;
+  current.anchored = current.anchored || anchored;
+}
+
+// A copying repetition of current's last operand; true when that makes
+// too many over an empty anchored operand.
+bool copyLast(Extent &current) {
+  if (!current.lastEmpty || !current.lastAnchored)
+    return false;
+  ++current.lastCopyLevels;
+  current.copyLevels = std::max(current.copyLevels, current.lastCopyLevels);
+  return current.lastCopyLevels >= kMaxAnchorCopyLevels;
+}
+
+// Whether the escape "\c" is an anchor of the engine's.
+bool isAnchorEscape(char c) {
+  return c == 'b' || c == 'B' || c == '<' || c == '>' || c == '`' ||
+         c == '\'';
+}
 
 uint64_t saturatingAdd(uint64_t a, uint64_t b) {
   return a + b < a ? UINT64_MAX : a + b;
@@ -147,12 +191,15 @@ bool exceedsLimits(std::string_view source) {
     const char c = source[i];
     Extent &current = open.back();
     if (c == '\\') {
+      const bool anchor = i + 1 < source.size() && isAnchorEscape(source[i + 1]);
       operand(0, 1);
+      startOperand(current, anchor, anchor, 0);
       i += 2;
     } else if (c == '[') {
       scratch.clear();
       i = copyBracketExpression(source, i, scratch);
       operand(0, 1);
+      startOperand(current, false, false, 0);
     } else if (c == '(') {
       if (open.size() > kMaxGroupNesting)
         return true;
@@ -162,11 +209,24 @@ bool exceedsLimits(std::string_view source) {
       Extent group = open.back();
       open.pop_back();
       operand(saturatingAdd(group.steps, 2), saturatingAdd(group.nodes, 2));
+      const bool empty = group.someAlternativeEmpty ||
+                         (group.emptyBeforeLast && group.lastEmpty);
+      startOperand(open.back(), empty, group.anchored, group.copyLevels);
       ++i;
     } else if (c == '|') {
       current.steps = saturatingAdd(current.steps, 1);
       current.nodes = saturatingAdd(current.nodes, 1);
       current.lastSteps = current.lastNodes = 0;
+      current.someAlternativeEmpty = current.someAlternativeEmpty ||
+                                     (current.emptyBeforeLast && current.lastEmpty);
+      current.emptyBeforeLast = true;
+      current.lastEmpty = true;
+      current.lastAnchored = false;
+      current.lastCopyLevels = 0;
+      ++i;
+    } else if (c == '^' || c == '$') {
+      operand(0, 1);
+      startOperand(current, true, true, 0);
       ++i;
     } else if (c == '*' || c == '?') {
       // The repeated operand stays the last one, one node larger, so that
@@ -175,8 +235,11 @@ bool exceedsLimits(std::string_view source) {
       current.nodes = saturatingAdd(current.nodes, 1);
       current.lastSteps = saturatingAdd(current.lastSteps, 1);
       current.lastNodes = saturatingAdd(current.lastNodes, 1);
+      current.lastEmpty = true;
       ++i;
     } else if (c == '+') {
+      if (copyLast(current))
+        return true;
       // "x+" is compiled as "xx*": the operand is copied, so a stack of
       // "+" doubles the expression each time.
       current.steps = saturatingAdd(current.steps,
@@ -191,8 +254,13 @@ bool exceedsLimits(std::string_view source) {
     } else if (c == '{') {
       // "{m}", "{m,}" or "{m,n}": the operand is copied up to max(m, n)
       // times, each optional copy with an empty-width step of its own.
+      if (copyLast(current))
+        return true;
       uint64_t bound = 0;
       uint64_t largest = 0;
+      const bool fromZero = i + 1 < source.size() && source[i + 1] == '0';
+      if (fromZero)
+        current.lastEmpty = true;
       ++i;
       while (i < source.size() && (isDigit(source[i]) || source[i] == ',')) {
         if (isDigit(source[i]))
@@ -219,6 +287,7 @@ bool exceedsLimits(std::string_view source) {
           saturatingMultiply(saturatingAdd(current.lastNodes, 1), copies);
     } else {
       operand(0, 1);
+      startOperand(current, false, false, 0);
       ++i;
     }
     const Extent &now = open.back();

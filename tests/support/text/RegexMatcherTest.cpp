@@ -205,6 +205,28 @@ TEST(RegexMatcherTest, RefusesExpressionsTooBigForTheEngine) {
     EXPECT_EQ(error, "Regular expression too big");
     EXPECT_FALSE(regex.match("aaaa"));
   }
+  // Copying repetitions stacked on an operand that matches only an
+  // anchor: the engine took minutes on each of these.
+  for (const std::string &pattern :
+       {std::string("(^)+++++"), std::string("($)++++"),
+        std::string("(^)+*+*+*+"), std::string("(((((^)+)+)+)+)+"),
+        std::string("(^|a)+++++"), std::string("(\\b)++++"),
+        std::string("x(\\<){1,2}+{2}+y")}) {
+    RegexMatcher regex(pattern);
+    std::string error;
+    EXPECT_FALSE(regex.isCompiled(error)) << pattern;
+    EXPECT_EQ(error, "Regular expression too big") << pattern;
+  }
+  // The same operators on operands that consume text, or fewer of them,
+  // or repetitions that copy nothing, stay as they were.
+  for (const std::string &pattern :
+       {std::string("(^)+++"), std::string("(a^)+++++"),
+        std::string("a+++++++"), std::string("(^)*****"),
+        std::string("()+++++"), std::string("(a*)+++++"),
+        std::string("x(^)+y(^)+z(^)+w(^)+v(^)+"), std::string("\\^++++")}) {
+    RegexMatcher regex(pattern);
+    EXPECT_TRUE(regex.isCompiled()) << pattern;
+  }
   // Large but reasonable expressions still compile and match.
   for (const std::string &pattern :
        {repeat("(", 1000) + "a" + repeat(")", 1000), repeat("a?", 2000),

@@ -1,0 +1,15 @@
+Copying repetitions stacked on an operand that matches only an anchor make
+the regular-expression engine work for minutes while compiling, from five
+of them on; four or more are refused as too big, fewer still match.
+@@ run for f in hang few; do trovex $f.chk --input-file in.txt 2>err.txt; echo "$f $?"; head -n 1 err.txt; done
+@@ file hang.chk
+CHECK: a{{(^)+*+*+*+}}b
+@@ file few.chk
+CHECK: a{{($)+*+}}
+@@ file in.txt
+ab
+a
+@@ stdout
+hang 2
+hang.chk:1:11: error: invalid regex: Regular expression too big
+few 0
