@@ -101,6 +101,7 @@ TEST_F(OverlappedRunTest, WritesWhatReadingThenCheckingWrites) {
     bool enableVarScope = false;
     bool verbose = false;
     int expectedStatus;
+    DumpMode dump = DumpMode::Fail;
   };
   // Directives that end at lone carriage returns, thousands on one line:
   // more directives than line feeds.
@@ -129,6 +130,10 @@ TEST_F(OverlappedRunTest, WritesWhatReadingThenCheckingWrites) {
        false, 0},
       {"verbose", 300, "", ~0u, {}, {}, false, true, 0},
       {"one line of directives", 0, oneLine, ~0u, {}, {}, false, false, 0},
+      {"dump always", 2000, "", ~0u, {}, {}, false, false, 0,
+       DumpMode::Always},
+      {"dump never, fails early", 2000, "", 40, {}, {}, false, false, 1,
+       DumpMode::Never},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -141,7 +146,7 @@ TEST_F(OverlappedRunTest, WritesWhatReadingThenCheckingWrites) {
       settings.defines.push_back(text);
     settings.options.enableVarScope = c.enableVarScope;
     settings.options.verbose = c.verbose;
-    settings.dump = computeDumpSettings({}, {}, {});
+    settings.dump = computeDumpSettings({c.dump}, {}, {});
     const Outcome plain = runOnce(settings, check, input, false);
     const Outcome overlapped = runOnce(settings, check, input, true);
     EXPECT_EQ(plain.status, c.expectedStatus) << plain.errors.substr(0, 600);
