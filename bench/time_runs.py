@@ -66,6 +66,14 @@ def commands(trovex, baseline, out, name, references):
     cmds = {'trovex': ([trovex, base + '.check', '--input-file', inp] + extra, None)}
     if baseline:
         cmds['baseline'] = ([baseline, base + '.check', '--input-file', inp] + extra, None)
+    # The failing run is compared with the passing one it was made from,
+    # timed in the same alternation so that each pair shares the load.
+    passing = os.path.join(out, 'cc-10mb')
+    if name == 'fail-dump' and os.path.exists(passing + '.s'):
+        for key, program in (('trovex', trovex), ('baseline', baseline)):
+            if program:
+                cmds[key + ' passing'] = ([program, passing + '.check',
+                                           '--input-file', passing + '.s'], None)
     if not references:
         return cmds
     cmds['cat'] = (['cat', inp], os.devnull)
@@ -115,11 +123,13 @@ def main():
             expect = 1 if name == 'fail-dump' else 0
             for run in range(runs):
                 for key, (argv, sink) in cmds.items():
-                    if key not in ('trovex', 'baseline') and run >= reference_runs:
+                    if key not in ('trovex', 'baseline') and \
+                            not key.endswith(' passing') and run >= reference_runs:
                         continue
                     stdout = sink or os.path.join(tmp, 'out.txt')
                     elapsed, used, status = spawn_time(argv, stdout, os.path.join(tmp, 'err.txt'))
-                    if key in ('trovex', 'baseline') and status != expect:
+                    if key in ('trovex', 'baseline') and status != expect or \
+                            key.endswith(' passing') and status != 0:
                         with open(os.path.join(tmp, 'err.txt')) as f:
                             sys.stderr.write(f.read()[:4000])
                         sys.exit('%s: trovex exited with %d' % (name, status))
@@ -171,9 +181,18 @@ def main():
         if 'small' in results:
             rows.append(('small: trovex / grep -q x',
                          t('small', 'trovex') / t('small', 'grep -q x'), 1.2))
-        if 'fail-dump' in results and 'cc-10mb' in results:
-            rows.append(('fail-dump / cc-10mb trovex time',
-                         t('fail-dump', 'trovex') / t('cc-10mb', 'trovex'), 1.2))
+        if 'fail-dump' in results:
+            r = results['fail-dump']
+            passing = tool + ' passing'
+            if passing in r['times']:
+                # The median of the pair-by-pair ratios (the CPU column: of
+                # the medians).
+                if which == 'median':
+                    value = statistics.median(
+                        a / b for a, b in zip(r['times'][tool], r['times'][passing]))
+                else:
+                    value = r['cpu'][tool] / r['cpu'][passing]
+                rows.append(('fail-dump / cc-10mb trovex time (paired)', value, 1.2))
         return rows
 
     def mark(value, limit):
