@@ -114,11 +114,14 @@ constexpr uint64_t kMaxEmptySteps = 5000;
 constexpr uint64_t kMaxNodes = 4000000;
 constexpr size_t kMaxGroupNesting = 1000;
 // Copying repetitions ("+" and bounds) stacked on an operand that can match
-// nothing but an anchor ("(^)+++++", "(((($)+)+)+)+)+", "(\b|a)+{2}..."):
-// the engine's work on the chains of empty steps between the copies grows
-// far faster than their number, from a tenth of a second at four such
-// repetitions to minutes at five. Expressions with that many are refused.
+// the empty text ("(^)+++++", "a*?++++++++", "(((($)+)+)+)+)+"): the
+// engine's work on the chains of empty steps between the copies grows far
+// faster than their number. With an anchor in the operand it goes from a
+// tenth of a second at four such repetitions to minutes at five; without
+// one, from a tenth of a second at seven to half a second at eight and
+// minutes at ten. Expressions with that many are refused.
 constexpr unsigned kMaxAnchorCopyLevels = 4;
+constexpr unsigned kMaxEmptyCopyLevels = 8;
 
 // The sizes of a partly read group: totals so far and the last operand;
 // and whether the group's alternatives and its last operand can match the
@@ -151,13 +154,14 @@ void startOperand(Extent &current, bool empty, bool anchored,
 }
 
 // A copying repetition of current's last operand; true when that makes
-// too many over an empty anchored operand.
+// too many over an operand that can match the empty text.
 bool copyLast(Extent &current) {
-  if (!current.lastEmpty || !current.lastAnchored)
+  if (!current.lastEmpty)
     return false;
   ++current.lastCopyLevels;
   current.copyLevels = std::max(current.copyLevels, current.lastCopyLevels);
-  return current.lastCopyLevels >= kMaxAnchorCopyLevels;
+  return current.lastCopyLevels >= (current.lastAnchored ? kMaxAnchorCopyLevels
+                                                         : kMaxEmptyCopyLevels);
 }
 
 // Whether the escape "\c" is an anchor of the engine's.

@@ -205,13 +205,15 @@ TEST(RegexMatcherTest, RefusesExpressionsTooBigForTheEngine) {
     EXPECT_EQ(error, "Regular expression too big");
     EXPECT_FALSE(regex.match("aaaa"));
   }
-  // Copying repetitions stacked on an operand that matches only an
-  // anchor: the engine took minutes on each of these.
+  // Copying repetitions stacked on an operand that can match the empty
+  // text, four with an anchor in it, eight without: the engine took from
+  // seconds to minutes on each of these.
   for (const std::string &pattern :
        {std::string("(^)+++++"), std::string("($)++++"),
         std::string("(^)+*+*+*+"), std::string("(((((^)+)+)+)+)+"),
         std::string("(^|a)+++++"), std::string("(\\b)++++"),
-        std::string("x(\\<){1,2}+{2}+y")}) {
+        std::string("x(\\<){1,2}+{2}+y"), std::string("a*?++++++++"),
+        std::string("(a*)++++++++++"), std::string("(a?|b){2}+{2}+{2}+{2}+")}) {
     RegexMatcher regex(pattern);
     std::string error;
     EXPECT_FALSE(regex.isCompiled(error)) << pattern;
@@ -223,7 +225,9 @@ TEST(RegexMatcherTest, RefusesExpressionsTooBigForTheEngine) {
        {std::string("(^)+++"), std::string("(a^)+++++"),
         std::string("a+++++++"), std::string("(^)*****"),
         std::string("()+++++"), std::string("(a*)+++++"),
-        std::string("x(^)+y(^)+z(^)+w(^)+v(^)+"), std::string("\\^++++")}) {
+        std::string("x(^)+y(^)+z(^)+w(^)+v(^)+"), std::string("\\^++++"),
+        std::string("a*?+++++++"), std::string("(a*)+++++++"),
+        std::string("[^a]+++++++++")}) {
     RegexMatcher regex(pattern);
     EXPECT_TRUE(regex.isCompiled()) << pattern;
   }
