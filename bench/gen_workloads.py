@@ -381,8 +381,10 @@ def write_set(out, name, asm_text, cw):
     write(os.path.join(out, name + '.regex'), '\n'.join(sorted(cw.regex)) + '\n')
 
 
-def compiler_output(rng, header, funcs, size):
-    """Replicated assembly of about size bytes and its check writer."""
+def replicate(header, funcs, size, write_checks):
+    """Assembly of about size bytes: the functions copied with renamed
+    symbols until the size is reached; write_checks(cw, name, lines) writes
+    each copy's directives and may change its lines (it returns them)."""
     rep = Replicator(funcs)
     cw = CheckWriter()
     parts = ['\n'.join(header)]
@@ -391,7 +393,7 @@ def compiler_output(rng, header, funcs, size):
     while total < size:
         for index in range(len(funcs)):
             new, lines = rep.copy(index, copy)
-            function_checks(rng, cw, new, lines)
+            lines = write_checks(cw, new, lines)
             block = '\n'.join(lines)
             parts.append(block)
             total += len(block) + 1
@@ -400,6 +402,14 @@ def compiler_output(rng, header, funcs, size):
         copy += 1
     parts.append('\t.ident\t"generated"\n\t.section\t.note.GNU-stack,"",@progbits\n')
     return '\n'.join(parts), cw
+
+
+def compiler_output(rng, header, funcs, size):
+    """Replicated assembly of about size bytes and its check writer."""
+    def write_checks(cw, name, lines):
+        function_checks(rng, cw, name, lines)
+        return lines
+    return replicate(header, funcs, size, write_checks)
 
 
 def many_directives(rng, asm_text, count):
@@ -605,24 +615,11 @@ def heavy_checks(rng, cw, name, lines, pairs, take):
 
 
 def regex_heavy(rng, header, funcs, size, take):
-    rep = Replicator(funcs)
-    cw = CheckWriter()
-    parts = ['\n'.join(header)]
-    total = len(parts[0])
-    copy = 0
-    while total < size:
-        for index in range(len(funcs)):
-            new, lines = rep.copy(index, copy)
-            lines, pairs = vary_immediates(rng, lines, 0.115)
-            heavy_checks(rng, cw, new, lines, pairs, take)
-            block = '\n'.join(lines)
-            parts.append(block)
-            total += len(block) + 1
-            if total >= size:
-                break
-        copy += 1
-    parts.append('\t.ident\t"generated"\n\t.section\t.note.GNU-stack,"",@progbits\n')
-    return '\n'.join(parts), cw
+    def write_checks(cw, name, lines):
+        lines, pairs = vary_immediates(rng, lines, 0.115)
+        heavy_checks(rng, cw, name, lines, pairs, take)
+        return lines
+    return replicate(header, funcs, size, write_checks)
 
 
 def long_tail(rng, out, line_size):
