@@ -264,17 +264,17 @@ bool PatternParser::parseBlock(std::string_view content) {
     }
   }
 
-  std::unique_ptr<NumericExpression> numeric;
+  std::optional<NumericExpression> numeric;
   if (isNumeric) {
     NumericVariable *defined = nullptr;
-    Result<NumericExpression> parsed =
-        parseNumericBlock(blockText, defined, lineOffsetMode,
-                          p.pattern().lineNumber(), variables, sourceBuffers_);
+    Result<NumericExpression> parsed = parseNumericBlock(
+        blockText, defined, lineOffsetMode, p.pattern().lineNumber(),
+        variables, sourceBuffers_, p.store().arena());
     if (!parsed) {
       printError(parsed.takeError());
       return true;
     }
-    numeric = std::make_unique<NumericExpression>(std::move(parsed.value()));
+    numeric = *parsed;
     substitute = numeric->ast() != nullptr;
     if (!substitute) {
       // A pure definition captures any number written in its format.
@@ -304,9 +304,8 @@ bool PatternParser::parseBlock(std::string_view content) {
     return false;
 
   if (isNumeric) {
-    Substitution &added =
-        p.store().addSubstitution(std::make_unique<NumericSubstitution>(
-            blockText, std::move(numeric), insertIndex));
+    Substitution &added = p.store().addSubstitution<NumericSubstitution>(
+        blockText, *numeric, insertIndex);
     p.substitutions.push_back(&added);
     return false;
   }
@@ -322,8 +321,8 @@ bool PatternParser::parseBlock(std::string_view content) {
     p.regexText += char('0' + group);
     return false;
   }
-  Substitution &added = p.store().addSubstitution(
-      std::make_unique<StringSubstitution>(name, insertIndex));
+  Substitution &added =
+      p.store().addSubstitution<StringSubstitution>(name, insertIndex);
   p.substitutions.push_back(&added);
   return false;
 }

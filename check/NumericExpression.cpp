@@ -4,7 +4,9 @@
 // and every error location is a view or pointer into that text (a registered
 // buffer). Variables are looked up in, and created through, the VariableTable,
 // which owns them as long as the parsed check; trees only point at them and
-// read their values from the VariableValues given to evaluate.
+// read their values from the VariableValues given to evaluate. Nodes are
+// made in the arena the caller gives; a parse that fails leaves the nodes it
+// made there, unreferenced, until the arena goes.
 #include "check/NumericExpression.h"
 
 #include "check/VariableName.h"
@@ -17,7 +19,6 @@
 #include <algorithm>
 #include <array>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 namespace trovex {
@@ -69,15 +70,15 @@ class BlockParser {
 public:
   BlockParser(std::string_view text, bool lineOffsetMode,
               std::optional<uint64_t> lineNumber, VariableTable &variables,
-              const SourceBuffers &sourceBuffers)
+              const SourceBuffers &sourceBuffers, PatternArena &nodes)
       : rest_(text), blockEnd_(endOf(text)), lineOffsetMode_(lineOffsetMode),
         lineNumber_(lineNumber), variables_(variables),
-        sourceBuffers_(sourceBuffers) {}
+        sourceBuffers_(sourceBuffers), nodes_(nodes) {}
 
   Result<NumericExpression> parse(NumericVariable *&definedVariable);
 
 private:
-  using NodeResult = Result<std::unique_ptr<ExprNode>>;
+  using NodeResult = Result<const ExprNode *>;
 
   ErrorValue error(const char *position, std::string_view message,
                    SourceSpan range = {}) const {
@@ -90,12 +91,11 @@ private:
   NodeResult parseLiteral(OperandRule rule, bool maybeInvalidConstraint);
   NodeResult parseParenthesized();
   NodeResult parseCall(std::string_view name);
-  NodeResult parseOperation(std::unique_ptr<ExprNode> left,
+  NodeResult parseOperation(const ExprNode *left,
                             const char *expressionStart);
 
   // The depth guard. Parsing recurses once per open parenthesis or call,
-  // and evaluation, format combination and destruction recurse once per
-  // tree level, so both are kept within kMaxExpressionDepth: deeper input
+  // and evaluation and format combination recurse once per tree level, so both are kept within kMaxExpressionDepth: deeper input
   // fails with a located error instead of exhausting the stack.
   ErrorValue tooDeep(const char *position) const;
   // Enters a parenthesis or call at position; fails when too deep. Every
@@ -104,10 +104,8 @@ private:
   // An OperationNode over left and right, failing at position when it
   // would make the tree deeper than the limit.
   NodeResult makeOperation(std::string_view text, ArithmeticFunction function,
-                           std::unique_ptr<ExprNode> left,
-                           std::unique_ptr<ExprNode> right,
+                           const ExprNode *left, const ExprNode *right,
                            const char *position);
-  unsigned heightOf(const ExprNode *node) const;
 
   std::string_view rest_;
   const char *blockEnd_;
@@ -115,10 +113,9 @@ private:
   std::optional<uint64_t> lineNumber_;
   VariableTable &variables_;
   const SourceBuffers &sourceBuffers_;
+  PatternArena &nodes_;
   // Parentheses and calls open at the current parse position.
   unsigned openGroups_ = 0;
-  // The height of every operation node built so far (leaves have 0).
-  std::unordered_map<const ExprNode *, unsigned> heights_;
 };
 
 // Leaves a group entered by BlockParser::enterGroup when it goes out of
@@ -144,23 +141,13 @@ ErrorValue BlockParser::enterGroup(const char *position) {
   return ErrorValue::success();
 }
 
-unsigned BlockParser::heightOf(const ExprNode *node) const {
-  auto found = heights_.find(node);
-  return found == heights_.end() ? 0 : found->second;
-}
-
 BlockParser::NodeResult
 BlockParser::makeOperation(std::string_view text, ArithmeticFunction function,
-                           std::unique_ptr<ExprNode> left,
-                           std::unique_ptr<ExprNode> right,
+                           const ExprNode *left, const ExprNode *right,
                            const char *position) {
-  unsigned height = 1 + std::max(heightOf(left.get()), heightOf(right.get()));
-  if (height > kMaxExpressionDepth)
+  if (1 + std::max(left->height(), right->height()) > kMaxExpressionDepth)
     return tooDeep(position);
-  auto node = std::make_unique<OperationNode>(text, function, std::move(left),
-                                              std::move(right));
-  heights_[node.get()] = height;
-  return std::unique_ptr<ExprNode>(std::move(node));
+  return nodes_.create<OperationNode>(text, function, *left, *right);
 }
 
 Result<NumberFormat> BlockParser::parseFormat(std::string_view spec,
@@ -259,7 +246,7 @@ BlockParser::parse(NumericVariable *&definedVariable) {
   }
   skipSpacesAndTabs(rest_);
 
-  std::unique_ptr<ExprNode> ast;
+  const ExprNode *ast = nullptr;
   if (!rest_.empty()) {
     trimTrailingSpacesAndTabs(rest_);
     const char *expressionStart = rest_.data();
@@ -269,7 +256,7 @@ BlockParser::parse(NumericVariable *&definedVariable) {
                                     !hasConstraint);
     if (!first)
       return first.takeError();
-    ast = std::move(*first);
+    ast = *first;
     bool operationSeen = false;
     while (!rest_.empty()) {
       if (lineOffsetMode_ && operationSeen) {
@@ -278,10 +265,10 @@ BlockParser::parse(NumericVariable *&definedVariable) {
         message += "'";
         return error(rest_.data(), message, spanOf(rest_));
       }
-      NodeResult next = parseOperation(std::move(ast), expressionStart);
+      NodeResult next = parseOperation(ast, expressionStart);
       if (!next)
         return next.takeError();
-      ast = std::move(*next);
+      ast = *next;
       operationSeen = true;
     }
   } else if (hasConstraint) {
@@ -303,7 +290,7 @@ BlockParser::parse(NumericVariable *&definedVariable) {
                             false};
   }
 
-  NumericExpression expression(std::move(ast), format);
+  NumericExpression expression(ast, format);
   if (definition) {
     skipSpacesAndTabs(*definition);
     Result<NumericVariable *> defined = defineNumericVariable(
@@ -346,7 +333,7 @@ BlockParser::NodeResult BlockParser::parseOperand(OperandRule rule,
                      spanOf(name->name));
       }
       return useNumericVariable(name->name, name->isPseudo, lineNumber_,
-                                variables_, sourceBuffers_);
+                                variables_, sourceBuffers_, nodes_);
     }
   }
   return parseLiteral(rule, maybeInvalidConstraint);
@@ -363,8 +350,8 @@ BlockParser::NodeResult BlockParser::parseLiteral(OperandRule rule,
                           : kRadixFromPrefix,
                       magnitude)) {
     rest_ = text;
-    return std::unique_ptr<ExprNode>(std::make_unique<LiteralNode>(
-        between(start, rest_.data()), NumberValue::fromUnsigned(magnitude)));
+    return nodes_.create<LiteralNode>(between(start, rest_.data()),
+                                      NumberValue::fromUnsigned(magnitude));
   }
   if (rule == OperandRule::AnyOperand) {
     text = rest_;
@@ -377,8 +364,7 @@ BlockParser::NodeResult BlockParser::parseLiteral(OperandRule rule,
       NumberValue value = minus && magnitude != 0
                               ? NumberValue{0 - magnitude, true}
                               : NumberValue::fromUnsigned(magnitude);
-      return std::unique_ptr<ExprNode>(
-          std::make_unique<LiteralNode>(between(start, rest_.data()), value));
+      return nodes_.create<LiteralNode>(between(start, rest_.data()), value);
     }
   }
   std::string message = "invalid ";
@@ -411,7 +397,7 @@ BlockParser::NodeResult BlockParser::parseParenthesized() {
       rest_.remove_prefix(1);
       return subtree;
     }
-    subtree = parseOperation(std::move(*subtree), expressionStart);
+    subtree = parseOperation(*subtree, expressionStart);
     if (!subtree)
       return subtree;
   }
@@ -435,7 +421,7 @@ BlockParser::NodeResult BlockParser::parseCall(std::string_view name) {
   rest_.remove_prefix(1); // the "(" seen by the caller
   skipSpacesAndTabs(rest_);
 
-  std::vector<std::unique_ptr<ExprNode>> arguments;
+  std::vector<const ExprNode *> arguments;
   while (!rest_.empty() && rest_.front() != ')') {
     if (rest_.front() == ',')
       return error(rest_.data(), "missing argument", spanOf(rest_));
@@ -448,11 +434,11 @@ BlockParser::NodeResult BlockParser::parseCall(std::string_view name) {
       skipSpacesAndTabs(rest_);
       if (rest_.empty() || rest_.front() == ')' || rest_.front() == ',')
         break;
-      argument = parseOperation(std::move(*argument), argumentStart);
+      argument = parseOperation(*argument, argumentStart);
       if (!argument)
         return argument;
     }
-    arguments.push_back(std::move(*argument));
+    arguments.push_back(*argument);
     skipSpacesAndTabs(rest_);
     if (!rest_.starts_with(","))
       break;
@@ -475,12 +461,11 @@ BlockParser::NodeResult BlockParser::parseCall(std::string_view name) {
     return error(name.data(), message, spanOf(name));
   }
   return makeOperation(between(name.data(), rest_.data()), function,
-                       std::move(arguments[0]), std::move(arguments[1]),
-                       name.data());
+                       arguments[0], arguments[1], name.data());
 }
 
 BlockParser::NodeResult
-BlockParser::parseOperation(std::unique_ptr<ExprNode> left,
+BlockParser::parseOperation(const ExprNode *left,
                             const char *expressionStart) {
   skipSpacesAndTabs(rest_);
   if (rest_.empty())
@@ -518,8 +503,8 @@ BlockParser::parseOperation(std::unique_ptr<ExprNode> left,
                    /*maybeInvalidConstraint=*/false);
   if (!right)
     return right;
-  return makeOperation(between(expressionStart, rest_.data()), function,
-                       std::move(left), std::move(*right), operatorPosition);
+  return makeOperation(between(expressionStart, rest_.data()), function, left,
+                       *right, operatorPosition);
 }
 
 void dumpInto(const ExprNode &node, std::string &out) {
@@ -543,8 +528,6 @@ void dumpInto(const ExprNode &node, std::string &out) {
 }
 
 } // namespace
-
-ExprNode::~ExprNode() = default;
 
 Result<NumberValue>
 VariableUseNode::evaluate(const VariableValues &values) const {
@@ -573,18 +556,18 @@ OperationNode::implicitFormat(const SourceBuffers &sourceBuffers) const {
 Result<NumericExpression>
 parseNumericBlock(std::string_view text, NumericVariable *&definedVariable,
                   bool lineOffsetMode, std::optional<uint64_t> lineNumber,
-                  VariableTable &variables,
-                  const SourceBuffers &sourceBuffers) {
+                  VariableTable &variables, const SourceBuffers &sourceBuffers,
+                  PatternArena &nodes) {
   definedVariable = nullptr;
   BlockParser parser(text, lineOffsetMode, lineNumber, variables,
-                     sourceBuffers);
+                     sourceBuffers, nodes);
   return parser.parse(definedVariable);
 }
 
-Result<std::unique_ptr<ExprNode>>
+Result<const ExprNode *>
 useNumericVariable(std::string_view name, bool isPseudo,
                    std::optional<uint64_t> lineNumber, VariableTable &variables,
-                   const SourceBuffers &sourceBuffers) {
+                   const SourceBuffers &sourceBuffers, PatternArena &nodes) {
   if (isPseudo && name != "@LINE") {
     std::string message = "invalid pseudo numeric variable '";
     message += name;
@@ -607,7 +590,7 @@ useNumericVariable(std::string_view name, bool isPseudo,
     return makeDiagnosticError(sourceBuffers, name.data(), message,
                                spanOf(name));
   }
-  return std::unique_ptr<ExprNode>(std::make_unique<VariableUseNode>(name, *variable));
+  return nodes.create<VariableUseNode>(name, *variable);
 }
 
 Result<NumericVariable *>

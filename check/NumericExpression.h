@@ -7,13 +7,19 @@
 // Node texts and variable names are views into registered buffers (check
 // file or the "Global defines" buffer). Every parse error is one located
 // diagnostic.
+//
+// Trees live in a PatternArena, which the parser is given: a check file
+// holds thousands of them and keeps every one as long as it is parsed, so
+// nodes are carved from the arena's blocks instead of the heap, never
+// freed one by one and never destroyed (their destructors are trivial).
 #pragma once
 
 #include "check/NumberFormat.h"
+#include "check/PatternArena.h"
 #include "support/errors/ErrorValue.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,12 +41,12 @@ struct NumericVariable {
   uint32_t slot = 0;
 };
 
-// A node of an expression tree. Nodes own their children; text is the
-// source the node stands for, used only in messages.
+// A node of an expression tree, kept in an arena with its children; text
+// is the source the node stands for, used only in messages.
 class ExprNode {
 public:
-  explicit ExprNode(std::string_view text) : text_(text) {}
-  virtual ~ExprNode();
+  explicit ExprNode(std::string_view text, unsigned height = 0)
+      : text_(text), height_(height) {}
   ExprNode(const ExprNode &) = delete;
   ExprNode &operator=(const ExprNode &) = delete;
 
@@ -53,9 +59,16 @@ public:
   implicitFormat(const SourceBuffers &sourceBuffers) const = 0;
 
   std::string_view text() const { return text_; }
+  // Operations on the longest path down to a leaf (0 for a leaf).
+  unsigned height() const { return height_; }
+
+protected:
+  // Never destroyed through the base: the arena runs no destructors.
+  ~ExprNode() = default;
 
 private:
   std::string_view text_;
+  unsigned height_;
 };
 
 // An integer literal.
@@ -97,10 +110,10 @@ using ArithmeticFunction = Result<NumberValue> (*)(NumberValue, NumberValue);
 class OperationNode final : public ExprNode {
 public:
   OperationNode(std::string_view text, ArithmeticFunction function,
-                std::unique_ptr<ExprNode> leftOperand,
-                std::unique_ptr<ExprNode> rightOperand)
-      : ExprNode(text), operation_(function), left_(std::move(leftOperand)),
-        right_(std::move(rightOperand)) {}
+                const ExprNode &leftOperand, const ExprNode &rightOperand)
+      : ExprNode(text,
+                 1 + std::max(leftOperand.height(), rightOperand.height())),
+        operation_(function), left_(&leftOperand), right_(&rightOperand) {}
   // Evaluates both children always, then applies the operation.
   Result<NumberValue> evaluate(const VariableValues &values) const override;
   // combineFormats of the two children.
@@ -113,26 +126,25 @@ public:
 
 private:
   ArithmeticFunction operation_;
-  std::unique_ptr<ExprNode> left_;
-  std::unique_ptr<ExprNode> right_;
+  const ExprNode *left_;
+  const ExprNode *right_;
 };
 
 // The result of parsing one numeric block: an optional tree and the format
 // in which its value (or a defined variable) is written; the format is
-// never Unspecified after parsing.
+// never Unspecified after parsing. The tree stays in the arena it was
+// parsed into; copies share it.
 class NumericExpression {
 public:
-  NumericExpression(std::unique_ptr<ExprNode> ast, NumberFormat format)
-      : ast_(std::move(ast)), format_(format) {}
-  NumericExpression(NumericExpression &&) = default;
-  NumericExpression &operator=(NumericExpression &&) = default;
+  NumericExpression(const ExprNode *ast, NumberFormat format)
+      : ast_(ast), format_(format) {}
 
   // Null for a pure definition such as "VAR:".
-  const ExprNode *ast() const { return ast_.get(); }
+  const ExprNode *ast() const { return ast_; }
   NumberFormat format() const { return format_; }
 
 private:
-  std::unique_ptr<ExprNode> ast_;
+  const ExprNode *ast_;
   NumberFormat format_;
 };
 
@@ -140,7 +152,7 @@ private:
 // parentheses and calls open at once, and at most this many operations on
 // any path from the root of the tree to a leaf. Deeper blocks fail with a
 // located error instead of exhausting the stack of the recursive parser and
-// of the tree walks.
+// of the tree walks (evaluation, format combination).
 inline constexpr unsigned kMaxExpressionDepth = 256;
 
 // What an operand position accepts.
@@ -155,20 +167,22 @@ enum class OperandRule : uint8_t {
 // variable the block defines (not yet entered under its name: the caller
 // does that once the block is accepted). lineNumber is the directive's line
 // (none for command-line definitions). Uses of unknown names create
-// unsigned-decimal variables in variables. Fails with one located
+// unsigned-decimal variables in variables. The tree is built in nodes, which
+// must outlive every use of the expression. Fails with one located
 // diagnostic error (or a grouped error from format combination); nothing
 // is printed here.
 Result<NumericExpression>
 parseNumericBlock(std::string_view text, NumericVariable *&definedVariable,
                   bool lineOffsetMode, std::optional<uint64_t> lineNumber,
-                  VariableTable &variables, const SourceBuffers &sourceBuffers);
+                  VariableTable &variables, const SourceBuffers &sourceBuffers,
+                  PatternArena &nodes);
 
 // A use of a numeric variable named name (from parseVariableName): finds or
-// creates the variable and returns a VariableUseNode for it.
-Result<std::unique_ptr<ExprNode>>
+// creates the variable and returns a VariableUseNode for it, made in nodes.
+Result<const ExprNode *>
 useNumericVariable(std::string_view name, bool isPseudo,
                    std::optional<uint64_t> lineNumber, VariableTable &variables,
-                   const SourceBuffers &sourceBuffers);
+                   const SourceBuffers &sourceBuffers, PatternArena &nodes);
 
 // Defines the variable named in definitionText (leading blanks already
 // skipped) with format: reuses an existing variable of an agreeing format,

@@ -8,7 +8,10 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace trovex {
@@ -22,6 +25,14 @@ public:
 
   // Uninitialized room for size bytes at the given power-of-two alignment.
   void *allocate(size_t size, size_t alignment);
+
+  // A T made from args in the arena. T's destructor must be trivial: the
+  // arena never runs it.
+  template <class T, class... Args> T *create(Args &&...args) {
+    static_assert(std::is_trivially_destructible_v<T>);
+    return ::new (allocate(sizeof(T), alignof(T)))
+        T(std::forward<Args>(args)...);
+  }
 
   // A copy of text that lives as long as the arena (empty text gives an
   // empty view without storage).

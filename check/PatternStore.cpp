@@ -1,20 +1,12 @@
-// The pattern store of one parsed check file. Substitutions are destroyed
-// with the store; the arena releases its blocks at once.
+// The pattern store of one parsed check file. The arena releases its blocks,
+// substitutions and trees included, at once.
 #include "check/PatternStore.h"
 
-#include "check/NumericExpression.h"
-#include "check/Substitution.h"
 
 namespace trovex {
 
 PatternStore::PatternStore() = default;
 PatternStore::~PatternStore() = default;
-
-Substitution &
-PatternStore::addSubstitution(std::unique_ptr<Substitution> substitution) {
-  substitutions_.push_back(std::move(substitution));
-  return *substitutions_.back();
-}
 
 std::optional<unsigned> PatternStore::knownPiece(std::string_view piece) const {
   auto found = knownPieces_.find(piece);

@@ -1,6 +1,7 @@
 // The storage of a parsed check file's patterns: the arena of expression
-// texts and variable lists, the shared empty list block, the substitutions,
-// and the cache of regular-expression pieces already found valid.
+// texts, variable lists, substitutions and numeric expression trees, the
+// shared empty list block, and the cache of regular-expression pieces
+// already found valid.
 //
 // One store belongs to one CheckEngine and is filled while that engine
 // reads; afterwards nothing writes to it, so runs may share it. Patterns,
@@ -11,7 +12,6 @@
 #include "check/PatternVariableLists.h"
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,8 +20,6 @@
 
 namespace trovex {
 
-class Substitution;
-
 class PatternStore {
 public:
   PatternStore();
@@ -29,12 +27,15 @@ public:
   PatternStore(const PatternStore &) = delete;
   PatternStore &operator=(const PatternStore &) = delete;
 
-  // Where patterns keep their expressions and variable lists.
+  // Where patterns keep their expressions, variable lists, substitutions
+  // and numeric expression trees.
   PatternArena &arena() { return arena_; }
   // The block of patterns that neither use nor define variables.
   const PatternVariableLists &emptyLists() const { return emptyLists_; }
-  // Takes ownership of a substitution made by the pattern parser.
-  Substitution &addSubstitution(std::unique_ptr<Substitution> substitution);
+  // A substitution of type T made from args, kept as long as the store.
+  template <class T, class... Args> T &addSubstitution(Args &&...args) {
+    return *arena_.create<T>(std::forward<Args>(args)...);
+  }
 
   // Check files repeat the same few expression pieces (register classes,
   // number forms) thousands of times, so the group count of each piece
@@ -62,7 +63,6 @@ private:
   PatternArena arena_;
   std::string expressionScratch_;
   PatternVariableLists emptyLists_;
-  std::vector<std::unique_ptr<Substitution>> substitutions_;
   std::unordered_map<std::string, unsigned, TextHash, std::equal_to<>>
       knownPieces_;
 };

@@ -11,9 +11,6 @@
 
 namespace trovex {
 
-Substitution::~Substitution() = default;
-StringSubstitution::~StringSubstitution() = default;
-
 Result<std::string>
 StringSubstitution::substitutedText(const VariableValues &values) const {
   std::optional<std::string_view> value = values.stringValue(fromText);
@@ -23,16 +20,9 @@ StringSubstitution::substitutedText(const VariableValues &values) const {
   return escapeRegex(*value);
 }
 
-NumericSubstitution::NumericSubstitution(
-    std::string_view text, std::unique_ptr<NumericExpression> value,
-    size_t index)
-    : Substitution(text, index), expression(std::move(value)) {}
-
-NumericSubstitution::~NumericSubstitution() = default;
-
 Result<std::string>
 NumericSubstitution::substitutedText(const VariableValues &values) const {
-  return numericSubstitutionText(*expression, values);
+  return numericSubstitutionText(expression, values);
 }
 
 } // namespace trovex

@@ -76,9 +76,11 @@ VariableTable::defineGlobalVariables(const std::vector<std::string_view> &defini
 ErrorValue VariableTable::defineNumeric(std::string_view definition,
                                         const SourceBuffers &sourceBuffers) {
   NumericVariable *defined = nullptr;
+  // The tree is needed only for the value computed here.
+  PatternArena nodes;
   Result<NumericExpression> expression =
       parseNumericBlock(definition, defined, /*lineOffsetMode=*/false,
-                        std::nullopt, *this, sourceBuffers);
+                        std::nullopt, *this, sourceBuffers, nodes);
   if (!expression)
     return expression.takeError();
   // "#N:" parses as a pure definition, but a command line has no match to

@@ -241,10 +241,11 @@ int fuzzNumeric(const uint8_t *data, size_t size) {
   std::string messages;
   StringOutStream diagnostics(messages);
   NumericVariable *defined = nullptr;
+  PatternArena nodes;
   Result<NumericExpression> expression =
       parseNumericBlock(buffers.bufferAt(id).text(), defined, lineOffsetMode,
                         std::optional<uint64_t>(1 + (input.header[0] >> 2)),
-                        variables, buffers);
+                        variables, buffers, nodes);
   if (!expression) {
     printErrors(expression.takeError(), diagnostics, "");
     return 0;

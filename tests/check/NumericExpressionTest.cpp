@@ -68,7 +68,7 @@ protected:
         "sentinel", NumberFormat{}, std::nullopt);
     Result<NumericExpression> expression =
         parseNumericBlock(buffers_.bufferAt(id).text(), defined,
-                          lineOffsetMode, line, variables_, buffers_);
+                          lineOffsetMode, line, variables_, buffers_, nodes_);
     if (!expression) {
       EXPECT_EQ(defined, nullptr);
       return errorText(expression.takeError());
@@ -90,6 +90,7 @@ protected:
 
   SourceBuffers buffers_;
   VariableTable variables_;
+  PatternArena nodes_;
   VariableValues values_;
 };
 
@@ -314,7 +315,8 @@ TEST_F(NumericExpressionTest, DefinitionsAndUsesAcrossDirectives) {
   NumericVariable *defined = nullptr;
   unsigned id = buffers_.addBuffer(copyText("%.2X,FRESH:", "check.txt"));
   Result<NumericExpression> expression = parseNumericBlock(
-      buffers_.bufferAt(id).text(), defined, false, 12, variables_, buffers_);
+      buffers_.bufferAt(id).text(), defined, false, 12, variables_, buffers_,
+      nodes_);
   ASSERT_TRUE(expression);
   ASSERT_NE(defined, nullptr);
   EXPECT_EQ(defined->name, "FRESH");
@@ -327,7 +329,8 @@ TEST_F(NumericExpressionTest, NodeTextsCoverTheirSource) {
   unsigned id = buffers_.addBuffer(copyText(" 1 + max( 2 ,3 ) * VAR", "t"));
   NumericVariable *defined = nullptr;
   Result<NumericExpression> expression = parseNumericBlock(
-      buffers_.bufferAt(id).text(), defined, false, 1, variables_, buffers_);
+      buffers_.bufferAt(id).text(), defined, false, 1, variables_, buffers_,
+        nodes_);
   ASSERT_TRUE(expression);
   auto &root = dynamic_cast<const OperationNode &>(*expression->ast());
   EXPECT_EQ(root.text(), "1 + max( 2 ,3 ) * VAR");
@@ -366,7 +369,8 @@ TEST_F(NumericExpressionTest, SubstitutionTexts) {
     unsigned id = buffers_.addBuffer(copyText(c.text, "check.txt"));
     NumericVariable *defined = nullptr;
     Result<NumericExpression> expression = parseNumericBlock(
-        buffers_.bufferAt(id).text(), defined, false, 1, variables_, buffers_);
+        buffers_.bufferAt(id).text(), defined, false, 1, variables_, buffers_,
+        nodes_);
     ASSERT_TRUE(expression) << c.text;
     Result<std::string> text = numericSubstitutionText(*expression, values_);
     if (text)
