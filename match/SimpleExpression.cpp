@@ -21,6 +21,14 @@
 // "^", else the next occurrence of the literal prefix, else the next byte
 // the first step takes.
 //
+// Right after such a jump no earlier start is alive, so a greedy reading
+// that succeeds from there gives the leftmost start at once, for a few
+// operations per byte instead of one per step and byte. When it fails, the
+// pass goes on from the same place. It stays linear: the greedy reading
+// follows the one path of that start through the states, so the states hold
+// a start until at least where the reading failed, and the next jump, hence
+// the next reading, lies beyond it.
+//
 // What the engine does, as found by experiment with RegexMatcher (C locale,
 // REG_NEWLINE): see the comment at readBracket and the pinned cases of the
 // differential test.
@@ -442,6 +450,8 @@ size_t SimpleExpression::leftmostStart(std::string_view text, size_t from,
         if (at == to)
           return kNone;
       }
+      if (best == kNone && greedyEnd(text, at, to) != kNone)
+        return at;
     }
     if (best == kNone && before[0] == kNone &&
         (!startAnchor_ || at == 0 || data[at - 1] == '\n')) {
@@ -505,6 +515,25 @@ size_t SimpleExpression::leftmostStart(std::string_view text, size_t from,
     high = alive;
     ++at;
   }
+}
+
+size_t SimpleExpression::greedyEnd(std::string_view text, size_t at,
+                                   size_t to) const {
+  const char *data = text.data();
+  for (unsigned k = 0; k < stepCount_; ++k) {
+    const Step &step = steps_[k];
+    if (at < to && step.set.has(static_cast<unsigned char>(data[at]))) {
+      ++at;
+      if (step.repeats)
+        while (at < to && step.set.has(static_cast<unsigned char>(data[at])))
+          ++at;
+    } else if (!step.optional) {
+      return kNone;
+    }
+  }
+  if (endAnchor_ && at != text.size() && data[at] != '\n')
+    return kNone;
+  return at;
 }
 
 bool SimpleExpression::search(std::string_view text,

@@ -96,6 +96,10 @@ private:
   // before, and to a line end (or the text's end), or npos. The bytes
   // around the range stay visible to the anchors.
   size_t leftmostStart(std::string_view text, size_t from, size_t to) const;
+  // The end of the greedy reading of the steps from at, taking no byte at
+  // or past to (a line end or the text's end), or npos when it fails or
+  // ends where "$" does not hold.
+  size_t greedyEnd(std::string_view text, size_t at, size_t to) const;
 
   Step steps_[kMaxSteps];
   Group groups_[kMaxGroups];
