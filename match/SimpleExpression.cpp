@@ -108,7 +108,7 @@ SimpleExpression::classSet(std::string_view name) {
       "alpha", "digit", "alnum", "upper", "lower", "xdigit",
       "space", "blank", "cntrl", "print", "graph", "punct"};
   static const auto sets = [] {
-    std::array<ByteSet, std::size(kNames)> all;
+    std::array<ByteSet, std::size(kNames)> all{};
     for (size_t n = 0; n < all.size(); ++n)
       for (unsigned b = 0; b < 256; ++b) {
         bool known = false;
@@ -128,6 +128,16 @@ bool SimpleExpression::ByteSet::intersects(const ByteSet &other) const {
     if (bits[i] & other.bits[i])
       return true;
   return false;
+}
+
+void SimpleExpression::ByteSet::addRange(unsigned char low,
+                                         unsigned char high) {
+  for (unsigned word = low >> 6; word <= unsigned(high >> 6); ++word) {
+    const unsigned from = word == unsigned(low >> 6) ? low & 63 : 0;
+    const unsigned to = word == unsigned(high >> 6) ? high & 63 : 63;
+    // Bits from..to of the word.
+    bits[word] |= (~uint64_t(0) >> (63 - to)) & (~uint64_t(0) << from);
+  }
 }
 
 bool SimpleExpression::ByteSet::empty() const {
@@ -151,7 +161,7 @@ size_t SimpleExpression::readBracket(std::string_view expression, size_t i,
     negated = true;
     ++i;
   }
-  ByteSet members;
+  ByteSet members{};
   auto letterKind = [](unsigned char c) {
     return c >= 'a' && c <= 'z' ? 1 : c >= 'A' && c <= 'Z' ? 2 : 0;
   };
@@ -208,8 +218,7 @@ size_t SimpleExpression::readBracket(std::string_view expression, size_t i,
       if (ignoreCase_ && (letterKind(low) != letterKind(top) ||
                           (letterKind(low) == 0 && holdsLetters)))
         return kNone;
-      for (unsigned b = low; b <= top; ++b)
-        members.add(static_cast<unsigned char>(b));
+      members.addRange(low, top);
       i += 3;
       continue;
     }
@@ -262,8 +271,7 @@ bool SimpleExpression::parse(std::string_view expression, unsigned flags) {
   stepCount_ = 0;
   groupCount_ = 0;
   startAnchor_ = endAnchor_ = false;
-  prefix_.clear();
-  required_.clear();
+  prefixSize_ = requiredStart_ = requiredSize_ = 0;
   if (!(flags & NewlineSensitive) ||
       (flags & ~unsigned(NewlineSensitive | CaseInsensitive)) != 0)
     return false;
@@ -279,7 +287,7 @@ bool SimpleExpression::parse(std::string_view expression, unsigned flags) {
     return c == '*' || c == '+' || c == '?' ||
            (c == '{' && at + 1 < size && isDigit(expression[at + 1]));
   };
-  std::string literals; // each step's literal byte, or NUL
+
   bool inGroup = false;
   size_t i = 0;
   // An anchor may stand alone in a group, "(^)" first or "($)" last, as
@@ -295,7 +303,7 @@ bool SimpleExpression::parse(std::string_view expression, unsigned flags) {
   }
   while (i < size) {
     const char c = expression[i];
-    ByteSet set;
+    ByteSet set{};
     char literal = '\0';
     switch (c) {
     case '\0':
@@ -385,28 +393,24 @@ bool SimpleExpression::parse(std::string_view expression, unsigned flags) {
       ++i;
     if (isRepetition(i))
       return false;
-    literals += step.optional || step.repeats ? '\0' : literal;
+    literals_[stepCount_ - 1] = step.optional || step.repeats ? '\0' : literal;
   }
   if (inGroup || stepCount_ == 0 || !disjointFollowers())
     return false;
-  for (char literal : literals) {
-    if (literal == '\0')
-      break;
-    prefix_ += literal;
-  }
-  size_t runStart = 0;
-  size_t requiredStep = 0;
-  for (size_t k = 0; k <= literals.size(); ++k) {
-    if (k < literals.size() && literals[k] != '\0')
+  while (prefixSize_ < stepCount_ && literals_[prefixSize_] != '\0')
+    ++prefixSize_;
+  unsigned runStart = 0;
+  for (unsigned k = 0; k <= stepCount_; ++k) {
+    if (k < stepCount_ && literals_[k] != '\0')
       continue;
-    if (k - runStart > required_.size()) {
-      required_ = literals.substr(runStart, k - runStart);
-      requiredStep = runStart;
+    if (k - runStart > requiredSize_) {
+      requiredStart_ = uint8_t(runStart);
+      requiredSize_ = uint8_t(k - runStart);
     }
     runStart = k + 1;
   }
-  beforeRequired_ = ByteSet();
-  for (size_t k = 0; k < requiredStep; ++k)
+  beforeRequired_ = ByteSet{};
+  for (size_t k = 0; k < requiredStart_; ++k)
     for (int w = 0; w < 4; ++w)
       beforeRequired_.bits[w] |= steps_[k].set.bits[w];
   return true;
@@ -437,9 +441,9 @@ size_t SimpleExpression::leftmostStart(std::string_view text, size_t from,
             return kNone;
           at = size_t(static_cast<const char *>(lineFeed) - data) + 1;
         }
-      } else if (!prefix_.empty()) {
+      } else if (prefixSize_ != 0) {
         const size_t found = findFixedString(text.substr(at, to - at),
-                                             prefix_, ignoreCase_);
+                                             prefix(), ignoreCase_);
         if (found == std::string_view::npos)
           return kNone;
         at += found;
@@ -544,13 +548,13 @@ bool SimpleExpression::search(std::string_view text,
   const size_t size = text.size();
   text = std::string_view(data, size);
   size_t start = kNone;
-  if (required_.empty()) {
+  if (requiredSize_ == 0) {
     start = leftmostStart(text, 0, size);
   } else {
     // Only lines that hold the required literal, in order.
     size_t from = 0; // a line start
     while (start == kNone && from <= size) {
-      const size_t found = findFixedString(text.substr(from), required_,
+      const size_t found = findFixedString(text.substr(from), required(),
                                            ignoreCase_);
       if (found == std::string_view::npos)
         break;

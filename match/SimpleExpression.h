@@ -65,10 +65,14 @@ public:
               std::vector<std::string_view> &groups) const;
 
 private:
-  // A set of bytes.
+  // A set of bytes. Left uninitialized by default, as the steps array of
+  // every object made is only filled as far as parse goes: "ByteSet set{}"
+  // is the empty set.
   struct ByteSet {
-    uint64_t bits[4] = {0, 0, 0, 0};
+    uint64_t bits[4];
     void add(unsigned char c) { bits[c >> 6] |= uint64_t(1) << (c & 63); }
+    // Adds the bytes low to high, both included (low <= high).
+    void addRange(unsigned char low, unsigned char high);
     bool has(unsigned char c) const {
       return (bits[c >> 6] >> (c & 63)) & 1;
     }
@@ -108,15 +112,22 @@ private:
   bool ignoreCase_ = false;
   bool startAnchor_ = false;
   bool endAnchor_ = false;
-  // The literal bytes every match starts with (folded under
-  // CaseInsensitive): the steps before the first one that is not one
-  // literal byte.
-  std::string prefix_;
-  // The longest run of literal bytes every match contains, folded the same
-  // way; matches never span lines, so only lines holding it are searched.
-  std::string required_;
-  // The bytes the steps before required_ may take.
-  ByteSet beforeRequired_;
+  // Per step: its literal byte when it is one literal byte taken once (as
+  // written: under CaseInsensitive the searches fold), else NUL.
+  char literals_[kMaxSteps];
+  // The literal bytes every match starts with: the steps before the first
+  // one that is not one literal byte.
+  std::string_view prefix() const { return {literals_, prefixSize_}; }
+  // The longest run of literal bytes every match contains; matches never
+  // span lines, so only lines holding it are searched.
+  std::string_view required() const {
+    return {literals_ + requiredStart_, requiredSize_};
+  }
+  uint8_t prefixSize_ = 0;
+  uint8_t requiredStart_ = 0;
+  uint8_t requiredSize_ = 0;
+  // The bytes the steps before required() may take.
+  ByteSet beforeRequired_{};
 };
 
 } // namespace trovex
