@@ -5,15 +5,21 @@
 #include <cstring>
 #include <string.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace trovex {
 
 namespace {
 
 // The first occurrence of needle (not empty) in [start, end), or null.
 // Directives stand a few bytes apart, where memmem's setup costs more than
-// the search: the first byte is found with memchr and the rest compared.
-// Once the comparisons have cost more than the bytes passed (texts full of
-// the first byte), memmem goes on, so the search stays linear.
+// the search: blocks of 16 candidate starts are tested at once on the
+// needle's first and last bytes, and only starts where both agree are
+// compared whole. Once the comparisons have cost more than the bytes passed
+// (texts full of the needle's end bytes), memmem goes on, so the search
+// stays linear.
 const char *findOccurrence(const char *start, const char *end,
                            std::string_view needle) {
   const size_t m = needle.size();
@@ -21,15 +27,42 @@ const char *findOccurrence(const char *start, const char *end,
     return nullptr;
   const char *const lastStart = end - m;
   size_t compared = 0;
-  for (const char *p = start; p <= lastStart; ++p) {
-    p = static_cast<const char *>(
-        std::memchr(p, needle[0], size_t(lastStart - p) + 1));
-    if (!p)
-      return nullptr;
-    if (std::memcmp(p + 1, needle.data() + 1, m - 1) == 0)
-      return p;
+  // Compares a candidate whose end bytes agree; null when it differs.
+  auto agrees = [&](const char *p) {
+    return m <= 2 || std::memcmp(p + 1, needle.data() + 1, m - 2) == 0;
+  };
+  auto tooCostly = [&](const char *p) {
     compared += m;
-    if (compared > size_t(p - start) + 256)
+    return compared > size_t(p - start) + 256;
+  };
+  const char *p = start;
+#if defined(__SSE2__)
+  const __m128i first = _mm_set1_epi8(needle[0]);
+  const __m128i last = _mm_set1_epi8(needle[m - 1]);
+  for (; lastStart - p >= 15; p += 16) {
+    const __m128i starts =
+        _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    const __m128i ends =
+        _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + m - 1));
+    unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(
+        _mm_cmpeq_epi8(starts, first), _mm_cmpeq_epi8(ends, last))));
+    while (mask != 0) {
+      const char *candidate = p + __builtin_ctz(mask);
+      if (agrees(candidate))
+        return candidate;
+      if (tooCostly(candidate))
+        return static_cast<const char *>(memmem(
+            candidate + 1, size_t(end - candidate - 1), needle.data(), m));
+      mask &= mask - 1;
+    }
+  }
+#endif
+  for (; p <= lastStart; ++p) {
+    if (p[0] != needle[0] || p[m - 1] != needle[m - 1])
+      continue;
+    if (agrees(p))
+      return p;
+    if (tooCostly(p))
       return static_cast<const char *>(
           memmem(p + 1, size_t(end - p - 1), needle.data(), m));
   }

@@ -15,6 +15,7 @@
 // folds only A to Z, also in range ends ("[a-Z]" is a valid range there).
 #include "support/text/RegexHint.h"
 
+#include <array>
 #include <optional>
 
 namespace trovex {
@@ -340,45 +341,41 @@ RegexHint analyzeRegex(std::string_view expression) {
 }
 
 bool isPlainLiteral(std::string_view expression, std::string &literal) {
+  // The bytes that end a run of ordinary ones: the backslash, the brace
+  // (ordinary unless a count follows), and those that make the expression
+  // more than a literal.
+  static constexpr auto kStop = [] {
+    std::array<bool, 256> stop{};
+    for (const char c : std::string_view("\\{.[]()^$|*+?}\n"))
+      stop[static_cast<unsigned char>(c)] = true;
+    stop[0] = true;
+    return stop;
+  }();
   literal.clear();
   const size_t size = expression.size();
+  size_t run = 0; // start of the run of ordinary bytes not yet appended
   for (size_t i = 0; i < size; ++i) {
-    char c = expression[i];
-    switch (c) {
-    case '\\':
-      if (i + 1 >= size)
-        return false;
-      c = expression[++i];
-      // Only bytes that stand for themselves after a backslash, with and
-      // without REG_ICASE; a line feed is left to the engine.
-      if (classifyEscape(c) != Escape::Literal || c == '\n')
-        return false;
-      break;
-    case '{':
+    const char c = expression[i];
+    if (!kStop[static_cast<unsigned char>(c)])
+      continue;
+    if (c == '{') {
       // A brace that opens no repetition count matches itself.
       if (i + 1 < size && isDigit(expression[i + 1]))
         return false;
-      break;
-    case '\0':
-    case '\n':
-    case '.':
-    case '[':
-    case ']':
-    case '(':
-    case ')':
-    case '^':
-    case '$':
-    case '|':
-    case '*':
-    case '+':
-    case '?':
-    case '}':
-      return false;
-    default:
-      break;
+      continue;
     }
-    literal += c;
+    if (c != '\\' || i + 1 >= size)
+      return false;
+    // Only bytes that stand for themselves after a backslash, with and
+    // without REG_ICASE; a line feed is left to the engine.
+    const char escaped = expression[i + 1];
+    if (classifyEscape(escaped) != Escape::Literal || escaped == '\n')
+      return false;
+    literal.append(expression.data() + run, i - run);
+    ++i;
+    run = i;
   }
+  literal.append(expression.data() + run, size - run);
   return !literal.empty();
 }
 

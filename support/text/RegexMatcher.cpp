@@ -14,6 +14,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -573,13 +574,25 @@ RegexMatcher::searchWindow(std::string_view text, size_t begin, size_t end,
 }
 
 void appendEscapedRegex(std::string_view text, std::string &out) {
-  static constexpr std::string_view kSpecial = "()^$|*+?.[]\\{}";
-  for (const char c : text) {
-    // NUL counts as special: the set is a NUL-terminated character set.
-    if (c == '\0' || kSpecial.find(c) != std::string_view::npos)
-      out += '\\';
-    out += c;
+  // The bytes that take a backslash; NUL counts among them, as it did when
+  // the set was a NUL-terminated character list.
+  static constexpr auto kSpecial = [] {
+    std::array<bool, 256> special{};
+    for (const char c : std::string_view("()^$|*+?.[]\\{}"))
+      special[static_cast<unsigned char>(c)] = true;
+    special[0] = true;
+    return special;
+  }();
+  // Runs of ordinary bytes are appended whole.
+  size_t run = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (!kSpecial[static_cast<unsigned char>(text[i])])
+      continue;
+    out.append(text.data() + run, i - run);
+    out += '\\';
+    run = i;
   }
+  out.append(text.data() + run, text.size() - run);
 }
 
 std::string escapeRegex(std::string_view text) {

@@ -64,16 +64,19 @@ TEST(PrefixFinderTest, FindsWhatTheAlternationFinds) {
 namespace trovex {
 namespace {
 
-TEST(PrefixFinderTest, TextsFullOfThePrefixFirstByte) {
-  // Every byte starts a near miss, so the search switches to its linear
-  // fallback; the occurrence is still found, and none where there is none.
-  const std::string prefix = std::string(40, 'A') + "B";
-  for (size_t before : {size_t(0), size_t(10), size_t(5000)}) {
-    const std::string text = std::string(before, 'A') + prefix + "AAAA";
-    PrefixFinder finder({prefix}, {});
-    EXPECT_EQ(finder.find(text).data(), text.data() + before) << before;
-    PrefixFinder none({prefix}, {});
-    EXPECT_EQ(none.find(std::string(before + 40, 'A')).data(), nullptr);
+TEST(PrefixFinderTest, TextsFullOfThePrefixEndBytes) {
+  // Every byte starts a near miss (on the first byte, or on both end bytes
+  // for the second prefix), so the search switches to its linear fallback;
+  // the occurrence is still found, and none where there is none.
+  for (const std::string &prefix :
+       {std::string(40, 'A') + "B", std::string(39, 'A') + "BA"}) {
+    for (size_t before : {size_t(0), size_t(10), size_t(5000)}) {
+      const std::string text = std::string(before, 'A') + prefix + "AAAA";
+      PrefixFinder finder({prefix}, {});
+      EXPECT_EQ(finder.find(text).data(), text.data() + before) << before;
+      PrefixFinder none({prefix}, {});
+      EXPECT_EQ(none.find(std::string(before + 40, 'A')).data(), nullptr);
+    }
   }
 }
 

@@ -127,6 +127,9 @@ TEST(RegexHintTest, PlainLiteral) {
       {"a\\n", false, ""},
       {"a\\0", false, ""},
       {"a\\\n", false, ""},
+      // Runs around escapes of operators, the backslash and the braces.
+      {"a\\\\b\\[c\\{\\}", true, "a\\b[c{}"},
+      {"ab\\", false, ""},
   };
   for (const Case &c : cases) {
     std::string literal;
