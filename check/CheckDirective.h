@@ -47,50 +47,62 @@ private:
   size_t ownCount_ = 0;
 };
 
+// What a directive keeps apart from its pattern, in the pattern arena: the
+// implicit list it starts with, its prefix length and its own NOT and DAG
+// patterns, which follow this header. Directives without patterns of their
+// own share one header per prefix length.
+struct DirectiveExtras {
+  // Null, or the implicit list (without leading run) all directives share.
+  const PatternList *implicit;
+  uint32_t ownCount;
+  uint32_t prefixSize;
+
+  // The ownCount patterns stored right after the header.
+  const CheckPattern *own() const {
+    return reinterpret_cast<const CheckPattern *>(this + 1);
+  }
+};
+static_assert(sizeof(DirectiveExtras) % alignof(CheckPattern) == 0);
+
 // A positive directive (Plain, Next, Same, Label, Empty) or the EndOfFile
-// pseudo-directive. 72 bytes: the views are kept as pointer and 32-bit size,
-// and the implicit patterns, the same before every directive, are one list
-// that all directives point at rather than copies in each.
+// pseudo-directive. 56 bytes: the pattern, where the prefix starts and the
+// extras; everything else, the same for most directives, is in the extras.
 class CheckDirective {
 public:
-  // implicitPatterns is null or a list without leading run that outlives
-  // the directive; ownCount is the number of the directive's own NOT and
-  // DAG patterns, whose run is set by setOwnDagNotPatterns.
-  CheckDirective(CheckPattern directivePattern, std::string_view prefix,
-                 const PatternList *implicitPatterns, size_t ownCount)
-      : pattern(std::move(directivePattern)), prefixData_(prefix.data()),
-        implicit_(implicitPatterns), ownFirst_(nullptr),
-        prefixSize_(uint32_t(prefix.size())), ownCount_(uint32_t(ownCount)) {}
+  // prefixStart is where the prefix starts, extras (which must outlive the
+  // directive) gives its length, the implicit list and the own patterns.
+  CheckDirective(CheckPattern directivePattern, const char *prefixStart,
+                 const DirectiveExtras &extras)
+      : pattern(std::move(directivePattern)), prefixData_(prefixStart),
+        extras_(&extras) {}
 
   CheckPattern pattern;
 
   // The prefix where it stands in the check file.
-  std::string_view prefix() const { return {prefixData_, prefixSize_}; }
+  std::string_view prefix() const {
+    return {prefixData_, extras_->prefixSize};
+  }
   // First character of the pattern text, after skipped blanks; for the
   // end-of-file pseudo-directive, the end of the check text.
   SourcePos location() const { return pattern.location(); }
   // Implicit patterns first, then the NOT and DAG patterns in file order.
   PatternList dagNotPatterns() const {
-    return implicit_ ? PatternList(*implicit_, ownFirst_, ownCount_)
-                     : PatternList(ownFirst_, ownCount_);
+    return extras_->implicit
+               ? PatternList(*extras_->implicit, extras_->own(),
+                             extras_->ownCount)
+               : PatternList(extras_->own(), extras_->ownCount);
   }
   // The number of NOT and DAG patterns written before the directive.
-  size_t ownDagNotCount() const { return ownCount_; }
-  // Points the directive at the run of its own NOT and DAG patterns (as
-  // many as ownDagNotCount).
-  void setOwnDagNotPatterns(const CheckPattern *first) { ownFirst_ = first; }
+  size_t ownDagNotCount() const { return extras_->ownCount; }
 
 private:
   const char *prefixData_;
-  const PatternList *implicit_;
-  const CheckPattern *ownFirst_;
-  uint32_t prefixSize_;
-  uint32_t ownCount_;
+  const DirectiveExtras *extras_;
 };
 
 // One directive per check-file line is kept; the layout above is what the
 // memory of a check file of millions of lines was measured with.
-static_assert(sizeof(CheckDirective) == 72);
+static_assert(sizeof(CheckDirective) == 56);
 
 // The directives of a check file, in file order. A large list lives in
 // large pages: it is written once, directive by directive.

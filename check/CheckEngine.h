@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace trovex {
@@ -103,6 +104,11 @@ private:
   // never moves).
   std::vector<CheckPattern> implicitPatterns_;
   PatternList implicitList_;
+  // The extras of directives without NOT and DAG patterns of their own, by
+  // prefix length; the last one handed out is looked up first.
+  const DirectiveExtras *sharedExtras(uint32_t prefixSize);
+  std::unordered_map<uint32_t, const DirectiveExtras *> sharedExtras_;
+  const DirectiveExtras *lastShared_ = nullptr;
   OutStream *diagnostics_ = nullptr;
 };
 

@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -82,16 +84,36 @@ void CheckEngine::addDirective(CheckPattern pattern, std::string_view prefix,
   // be held in memory.
   if (dagNot.size() > UINT32_MAX)
     outOfMemory("Too many NOT and DAG patterns before one directive");
-  CheckPattern *run = nullptr;
-  if (!dagNot.empty()) {
-    run = static_cast<CheckPattern *>(patternStore_->arena().allocate(
-        dagNot.size() * sizeof(CheckPattern), alignof(CheckPattern)));
-    std::uninitialized_copy(dagNot.begin(), dagNot.end(), run);
+  // A prefix longer than 4 GiB could not have been given in memory either.
+  if (prefix.size() > UINT32_MAX)
+    outOfMemory("Prefix too long");
+  const PatternList *implicit =
+      implicitPatterns_.empty() ? nullptr : &implicitList_;
+  const DirectiveExtras *extras = nullptr;
+  if (dagNot.empty()) {
+    extras = sharedExtras(uint32_t(prefix.size()));
+  } else {
+    void *block = patternStore_->arena().allocate(
+        sizeof(DirectiveExtras) + dagNot.size() * sizeof(CheckPattern),
+        alignof(DirectiveExtras));
+    auto *own = ::new (block) DirectiveExtras{
+        implicit, uint32_t(dagNot.size()), uint32_t(prefix.size())};
+    std::uninitialized_copy(dagNot.begin(), dagNot.end(),
+                            const_cast<CheckPattern *>(own->own()));
+    extras = own;
   }
-  directives_.emplace_back(std::move(pattern), prefix,
-                           implicitPatterns_.empty() ? nullptr : &implicitList_,
-                           dagNot.size());
-  directives_.back().setOwnDagNotPatterns(run);
+  directives_.emplace_back(std::move(pattern), prefix.data(), *extras);
+}
+
+const DirectiveExtras *CheckEngine::sharedExtras(uint32_t prefixSize) {
+  if (lastShared_ && lastShared_->prefixSize == prefixSize)
+    return lastShared_;
+  const DirectiveExtras *&shared = sharedExtras_[prefixSize];
+  if (!shared)
+    shared = patternStore_->arena().create<DirectiveExtras>(DirectiveExtras{
+        implicitPatterns_.empty() ? nullptr : &implicitList_, 0, prefixSize});
+  lastShared_ = shared;
+  return shared;
 }
 
 ReadOutcome
@@ -176,6 +198,8 @@ ReadOutcome CheckEngine::readAll(SourceBuffers &sourceBuffers,
     patternStore_->arena().useLargeBlocks();
   // Every directive's list starts with the implicit patterns, now complete.
   implicitList_ = PatternList(implicitPatterns.data(), implicitPatterns.size());
+  sharedExtras_.clear();
+  lastShared_ = nullptr;
   // Directives may be verified as they come, unless an implicit pattern
   // failed (its directives never are).
   if (feed && !implicitFailed)
@@ -185,6 +209,7 @@ ReadOutcome CheckEngine::readAll(SourceBuffers &sourceBuffers,
   std::set<std::string_view> prefixesNotFound(options_.checkPrefixes.begin(),
                                               options_.checkPrefixes.end());
   const size_t initialPrefixCount = prefixesNotFound.size();
+  std::optional<std::string_view> lastPrefixUsed;
   const bool keepBlanks = options_.strictWhitespace && options_.matchFullLines;
 
   PrefixFinder prefixFinder(options_.checkPrefixes, options_.commentPrefixes);
@@ -212,8 +237,13 @@ ReadOutcome CheckEngine::readAll(SourceBuffers &sourceBuffers,
       break;
     std::string_view prefix = found.prefix;
     DirectiveKind kind = found.type.kind;
-    if (kind != DirectiveKind::Comment)
+    // Consecutive directives mostly share their prefix: the set is looked
+    // up only when the prefix changes.
+    if (kind != DirectiveKind::Comment && !prefixesNotFound.empty() &&
+        (!lastPrefixUsed || prefix != *lastPrefixUsed)) {
       prefixesNotFound.erase(prefix);
+      lastPrefixUsed = prefix;
+    }
 
     // When nothing follows the suffix the file ends there; resume just past
     // the prefix so that the rest of the line is still taken as the pattern.

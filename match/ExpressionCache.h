@@ -44,6 +44,15 @@ public:
                                    unsigned flags);
   size_t size() const { return current_.size() + old_.size(); }
 
+  // Buffers the searches of this thread reuse from one to the next, so
+  // that a search allocates nothing once they have grown: the expression
+  // with its values inserted, the literal of an expression that stands for
+  // one text, and the group slices of a match. Each is free again once the
+  // search that filled it has returned its result.
+  std::string &expressionScratch() { return expressionScratch_; }
+  std::string &literalScratch() { return literalScratch_; }
+  std::vector<std::string_view> &groupScratch() { return groupScratch_; }
+
   static constexpr size_t kGenerationSize = 64;
 
 private:
@@ -51,6 +60,9 @@ private:
   Map current_;
   Map old_;
   std::string key_;
+  std::string expressionScratch_;
+  std::string literalScratch_;
+  std::vector<std::string_view> groupScratch_;
 };
 
 // Finds the first (leftmost) match of compiled in text, with group slices

@@ -16,7 +16,7 @@ RegexOutcome findExpressionMatch(std::string_view expression, unsigned flags,
                                  std::string_view text,
                                  std::vector<std::string_view> &groups,
                                  ExpressionCache &cache) {
-  std::string literal;
+  std::string &literal = cache.literalScratch();
   if (isPlainLiteral(expression, literal)) {
     // An expression that stands for one text (typically literal text with
     // substituted values) matches at the first occurrence of that text.

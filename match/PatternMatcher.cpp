@@ -11,6 +11,7 @@
 #include "check/VariableTable.h"
 #include "check/VariableValues.h"
 #include "match/Diagnostics.h"
+#include "match/ExpressionCache.h"
 #include "match/ExpressionSearch.h"
 #include "match/MatchRun.h"
 #include "match/TextSearch.h"
@@ -122,8 +123,11 @@ MatchResult matchPattern(const CheckPattern &pattern, std::string_view text,
   }
 
   VariableValues &values = run.values();
-  std::string expression(pattern.regexText());
+  ExpressionCache &cache = run.expressionCache();
+  std::string_view expression = pattern.regexText();
   if (!pattern.substitutions().empty()) {
+    std::string &assembled = cache.expressionScratch();
+    assembled.assign(expression);
     if (pattern.lineNumber()) {
       if (const NumericVariable *line = run.variableTable().lineVariable())
         values.setNumericValue(*line,
@@ -141,21 +145,22 @@ MatchResult matchPattern(const CheckPattern &pattern, std::string_view text,
                                      sourceBuffers));
         continue;
       }
-      expression.insert(substitution->insertIndex + shift, *value);
+      assembled.insert(substitution->insertIndex + shift, *value);
       shift += value->size();
     }
     if (errors) {
       result.error = std::move(errors);
       return result;
     }
+    expression = assembled;
   }
 
   unsigned flags = NewlineSensitive;
   if (pattern.ignoreCase())
     flags |= CaseInsensitive;
-  std::vector<std::string_view> groups;
-  RegexOutcome outcome = findExpressionMatch(expression, flags, text, groups,
-                                             run.expressionCache());
+  std::vector<std::string_view> &groups = cache.groupScratch();
+  RegexOutcome outcome =
+      findExpressionMatch(expression, flags, text, groups, cache);
   if (outcome.isFailure())
     return searchFailed(pattern, outcome, sourceBuffers);
   if (!outcome.isMatch()) {

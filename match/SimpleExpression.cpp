@@ -21,13 +21,14 @@
 // "^", else the next occurrence of the literal prefix, else the next byte
 // the first step takes.
 //
-// Right after such a jump no earlier start is alive, so a greedy reading
-// that succeeds from there gives the leftmost start at once, for a few
-// operations per byte instead of one per step and byte. When it fails, the
-// pass goes on from the same place. It stays linear: the greedy reading
-// follows the one path of that start through the states, so the states hold
-// a start until at least where the reading failed, and the next jump, hence
-// the next reading, lies beyond it.
+// Right after such a jump no earlier start is alive, and the greedy reading
+// from there tells at a few operations per byte (instead of one per step
+// and byte) whether a match starts there. So the pass first tries the
+// places it can jump to one after the other, each by its greedy reading;
+// the first that succeeds is the leftmost start. The readings may overlap
+// (a reading from one place can run past the next), so they are given a
+// budget proportional to the text passed; once it is spent, the state pass
+// goes on from the place not yet tried, and the whole search stays linear.
 //
 // What the engine does, as found by experiment with RegexMatcher (C locale,
 // REG_NEWLINE): see the comment at readBracket and the pinned cases of the
@@ -49,6 +50,9 @@ namespace trovex {
 namespace {
 
 constexpr size_t kNone = std::string_view::npos;
+// Bytes the greedy readings of one search may examine beyond twice the
+// text they have passed.
+constexpr size_t kGreedySlack = 256;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -426,13 +430,17 @@ size_t SimpleExpression::leftmostStart(std::string_view text, size_t from,
   // one byte of repeating step k. No state above high holds a start.
   size_t before[kMaxSteps + 1];
   size_t inside[kMaxSteps];
-  std::fill(before, before + count + 1, kNone);
-  std::fill(inside, inside + count, kNone);
+  // Set up only once a greedy reading has failed: most searches end with
+  // the first one.
+  bool statesReady = false;
   int high = -1;
   size_t best = kNone;
   size_t at = from;
+  // Bytes the greedy readings have examined, and the most they may.
+  size_t greedyWork = 0;
+  auto greedyBudget = [&] { return 2 * (at - from) + kGreedySlack; };
   while (true) {
-    if (high < 0) {
+    while (high < 0) {
       // Nothing under way: jump to where a match could start.
       if (startAnchor_) {
         if (at > 0 && data[at - 1] != '\n') {
@@ -454,8 +462,22 @@ size_t SimpleExpression::leftmostStart(std::string_view text, size_t from,
         if (at == to)
           return kNone;
       }
-      if (best == kNone && greedyEnd(text, at, to) != kNone)
+      if (best != kNone || greedyWork > greedyBudget())
+        break;
+      size_t reached = at;
+      if (greedyEnd(text, at, to, reached) != kNone)
         return at;
+      greedyWork += reached - at + 1 + count;
+      if (at == to)
+        break;
+      ++at;
+    }
+    if (high < 0) {
+      if (!statesReady) {
+        std::fill(before, before + count + 1, kNone);
+        std::fill(inside, inside + count, kNone);
+        statesReady = true;
+      }
     }
     if (best == kNone && before[0] == kNone &&
         (!startAnchor_ || at == 0 || data[at - 1] == '\n')) {
@@ -522,7 +544,7 @@ size_t SimpleExpression::leftmostStart(std::string_view text, size_t from,
 }
 
 size_t SimpleExpression::greedyEnd(std::string_view text, size_t at,
-                                   size_t to) const {
+                                   size_t to, size_t &reached) const {
   const char *data = text.data();
   for (unsigned k = 0; k < stepCount_; ++k) {
     const Step &step = steps_[k];
@@ -532,9 +554,11 @@ size_t SimpleExpression::greedyEnd(std::string_view text, size_t at,
         while (at < to && step.set.has(static_cast<unsigned char>(data[at])))
           ++at;
     } else if (!step.optional) {
+      reached = at;
       return kNone;
     }
   }
+  reached = at;
   if (endAnchor_ && at != text.size() && data[at] != '\n')
     return kNone;
   return at;

@@ -102,8 +102,10 @@ private:
   size_t leftmostStart(std::string_view text, size_t from, size_t to) const;
   // The end of the greedy reading of the steps from at, taking no byte at
   // or past to (a line end or the text's end), or npos when it fails or
-  // ends where "$" does not hold.
-  size_t greedyEnd(std::string_view text, size_t at, size_t to) const;
+  // ends where "$" does not hold; reached is set to the last place the
+  // reading looked at.
+  size_t greedyEnd(std::string_view text, size_t at, size_t to,
+                   size_t &reached) const;
 
   Step steps_[kMaxSteps];
   Group groups_[kMaxGroups];

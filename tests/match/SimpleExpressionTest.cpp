@@ -132,6 +132,12 @@ TEST(SimpleExpressionTest, MatchesAsTheEngine) {
       {"a[a-z]*1", kSensitive, letters + "1"},
       {"(a*)b", kSensitive, letters + "c" + letters + "b"},
       {"marker = ([0-9]+)", kSensitive, letters + "marker = 42" + letters},
+      // Greedy readings from one start after the other: failing apart,
+      // failing over each other until the state pass takes over, and from
+      // line starts only.
+      {"ab[0-9]+c", kSensitive, "ab1 ab2 ab ab4c ab5c"},
+      {"a[a-z]*1", kSensitive, letters + "x" + letters + "1"},
+      {"^[a-z]+1", kSensitive, letters + "\n" + letters + "1"},
   };
   for (const Case &c : cases) {
     SimpleExpression simple;
