@@ -25,6 +25,10 @@
 #include <unordered_map>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace trovex {
 
 // What a parse builds up before it is stored compactly in the pattern. The
@@ -110,6 +114,46 @@ private:
 };
 
 namespace {
+
+// Where the first block of text opens: the first "{{" or "[[", or npos.
+// One pass, 16 bytes at a time, whatever number of pieces the pattern has.
+size_t findBlockStart(std::string_view text) {
+  const char *const data = text.data();
+  const size_t size = text.size();
+  size_t at = 0;
+#if defined(__SSE2__)
+  if (size >= 17) {
+    const __m128i brace = _mm_set1_epi8('{');
+    const __m128i bracket = _mm_set1_epi8('[');
+    // The starts at..at+15, each with the byte after it.
+    auto openings = [&](size_t from) {
+      const __m128i here =
+          _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + from));
+      const __m128i next =
+          _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + from + 1));
+      return unsigned(_mm_movemask_epi8(_mm_or_si128(
+          _mm_and_si128(_mm_cmpeq_epi8(here, brace),
+                        _mm_cmpeq_epi8(next, brace)),
+          _mm_and_si128(_mm_cmpeq_epi8(here, bracket),
+                        _mm_cmpeq_epi8(next, bracket)))));
+    };
+    for (; at + 17 <= size; at += 16)
+      if (const unsigned mask = openings(at))
+        return at + size_t(__builtin_ctz(mask));
+    // The last starts, in a block that overlaps the one before.
+    if (at + 1 < size) {
+      const size_t last = size - 17;
+      if (const unsigned mask = openings(last))
+        return last + size_t(__builtin_ctz(mask));
+    }
+    return std::string_view::npos;
+  }
+#endif
+  for (; at + 1 < size; ++at)
+    if ((data[at] == '{' || data[at] == '[') && data[at + 1] == data[at])
+      return at;
+  return std::string_view::npos;
+}
 
 // The state of one parsePatternText call.
 class PatternParser {
@@ -359,7 +403,7 @@ bool PatternParser::parsePieces(std::string_view text) {
       text = content.substr(end + 2);
       continue;
     }
-    size_t literalEnd = std::min(text.find("{{"), text.find("[["));
+    size_t literalEnd = findBlockStart(text);
     std::string_view literal = text.substr(0, literalEnd);
     appendEscapedRegex(literal, pattern_.regexText);
     text.remove_prefix(literal.size());
@@ -480,9 +524,7 @@ ReadOutcome CheckPattern::parsePatternText(
   if (options.matchFullLines && type_.kind != DirectiveKind::Not) {
     builder.regexText = strict ? "^" : "^ *";
     anchored = true;
-  } else if (patternText.size() < 2 ||
-             (patternText.find("{{") == std::string_view::npos &&
-              patternText.find("[[") == std::string_view::npos)) {
+  } else if (findBlockStart(patternText) == std::string_view::npos) {
     builder.storeFixed(patternText);
     return ReadOutcome::Ok;
   }
