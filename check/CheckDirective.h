@@ -48,12 +48,17 @@ private:
 };
 
 // What a directive keeps apart from its pattern, in the pattern arena: the
-// implicit list it starts with, its prefix length and its own NOT and DAG
-// patterns, which follow this header. Directives without patterns of their
-// own share one header per prefix length.
+// implicit list it starts with, its prefix and its own NOT and DAG patterns,
+// which follow this header. Directives without patterns of their own whose
+// prefix stands within reach of their pattern (see
+// DirectiveType::prefixDistance) share one header per prefix length.
 struct DirectiveExtras {
   // Null, or the implicit list (without leading run) all directives share.
   const PatternList *implicit;
+  // Where the prefix starts when the pattern's type does not tell (the
+  // end-of-file pseudo-directive, a prefix far before its pattern); else
+  // null.
+  const char *farPrefix;
   uint32_t ownCount;
   uint32_t prefixSize;
 
@@ -65,22 +70,25 @@ struct DirectiveExtras {
 static_assert(sizeof(DirectiveExtras) % alignof(CheckPattern) == 0);
 
 // A positive directive (Plain, Next, Same, Label, Empty) or the EndOfFile
-// pseudo-directive. 56 bytes: the pattern, where the prefix starts and the
-// extras; everything else, the same for most directives, is in the extras.
+// pseudo-directive. 48 bytes: the pattern and the extras; everything else,
+// the same for most directives, is in the extras.
 class CheckDirective {
 public:
-  // prefixStart is where the prefix starts, extras (which must outlive the
-  // directive) gives its length, the implicit list and the own patterns.
-  CheckDirective(CheckPattern directivePattern, const char *prefixStart,
-                 const DirectiveExtras &extras)
-      : pattern(std::move(directivePattern)), prefixData_(prefixStart),
-        extras_(&extras) {}
+  // extras (which must outlive the directive) gives the prefix, with the
+  // pattern's prefixDistance unless it has a farPrefix, the implicit list
+  // and the own patterns.
+  CheckDirective(CheckPattern directivePattern, const DirectiveExtras &extras)
+      : pattern(std::move(directivePattern)), extras_(&extras) {}
 
   CheckPattern pattern;
 
-  // The prefix where it stands in the check file.
+  // The prefix where it stands in the check file (for the end-of-file
+  // pseudo-directive, the first check prefix of the options).
   std::string_view prefix() const {
-    return {prefixData_, extras_->prefixSize};
+    const char *start = extras_->farPrefix
+                            ? extras_->farPrefix
+                            : pattern.location() - pattern.type().prefixDistance;
+    return {start, extras_->prefixSize};
   }
   // First character of the pattern text, after skipped blanks; for the
   // end-of-file pseudo-directive, the end of the check text.
@@ -96,13 +104,12 @@ public:
   size_t ownDagNotCount() const { return extras_->ownCount; }
 
 private:
-  const char *prefixData_;
   const DirectiveExtras *extras_;
 };
 
 // One directive per check-file line is kept; the layout above is what the
 // memory of a check file of millions of lines was measured with.
-static_assert(sizeof(CheckDirective) == 56);
+static_assert(sizeof(CheckDirective) == 48);
 
 // The directives of a check file, in file order. A large list lives in
 // large pages: it is written once, directive by directive.

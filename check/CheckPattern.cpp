@@ -40,8 +40,11 @@ public:
   // reading a directive allocates no text once that has grown.
   PatternBuilder(CheckPattern &pattern, PatternStore &store,
                  VariableTable &variables)
-      : regexText(store.expressionScratch()), pattern_(pattern), store_(store),
-        variables_(variables) {
+      : regexText(store.expressionScratch()),
+        substitutions(&store.parseMemory()),
+        stringVarDefs(&store.parseMemory()),
+        numericVarDefs(&store.parseMemory()), pattern_(pattern),
+        store_(store), variables_(variables) {
     regexText.clear();
   }
 
@@ -65,9 +68,11 @@ public:
   }
 
   std::string &regexText;
-  std::vector<Substitution *> substitutions;
-  std::map<std::string_view, unsigned> stringVarDefs;
-  std::unordered_map<std::string_view, NumericVarDef> numericVarDefs;
+  // Their nodes come from the store's pool, which keeps them for the next
+  // pattern instead of returning them to the heap.
+  std::pmr::vector<Substitution *> substitutions;
+  std::pmr::map<std::string_view, unsigned> stringVarDefs;
+  std::pmr::unordered_map<std::string_view, NumericVarDef> numericVarDefs;
 
 private:
   void storeLists(size_t textSize) {

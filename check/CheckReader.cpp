@@ -89,20 +89,27 @@ void CheckEngine::addDirective(CheckPattern pattern, std::string_view prefix,
     outOfMemory("Prefix too long");
   const PatternList *implicit =
       implicitPatterns_.empty() ? nullptr : &implicitList_;
+  // The pattern's type finds the prefix again when it gives the distance
+  // back to it; otherwise the extras keep the prefix's place.
+  const char *location = pattern.location();
+  const bool near = prefix.data() <= location &&
+                    pattern.type().prefixDistance != 0 &&
+                    location - pattern.type().prefixDistance == prefix.data();
   const DirectiveExtras *extras = nullptr;
-  if (dagNot.empty()) {
+  if (dagNot.empty() && near) {
     extras = sharedExtras(uint32_t(prefix.size()));
   } else {
     void *block = patternStore_->arena().allocate(
         sizeof(DirectiveExtras) + dagNot.size() * sizeof(CheckPattern),
         alignof(DirectiveExtras));
-    auto *own = ::new (block) DirectiveExtras{
-        implicit, uint32_t(dagNot.size()), uint32_t(prefix.size())};
+    auto *own = ::new (block)
+        DirectiveExtras{implicit, near ? nullptr : prefix.data(),
+                        uint32_t(dagNot.size()), uint32_t(prefix.size())};
     std::uninitialized_copy(dagNot.begin(), dagNot.end(),
                             const_cast<CheckPattern *>(own->own()));
     extras = own;
   }
-  directives_.emplace_back(std::move(pattern), prefix.data(), *extras);
+  directives_.emplace_back(std::move(pattern), *extras);
 }
 
 const DirectiveExtras *CheckEngine::sharedExtras(uint32_t prefixSize) {
@@ -111,7 +118,8 @@ const DirectiveExtras *CheckEngine::sharedExtras(uint32_t prefixSize) {
   const DirectiveExtras *&shared = sharedExtras_[prefixSize];
   if (!shared)
     shared = patternStore_->arena().create<DirectiveExtras>(DirectiveExtras{
-        implicitPatterns_.empty() ? nullptr : &implicitList_, 0, prefixSize});
+        implicitPatterns_.empty() ? nullptr : &implicitList_, nullptr, 0,
+        prefixSize});
   lastShared_ = shared;
   return shared;
 }
@@ -271,7 +279,10 @@ ReadOutcome CheckEngine::readAll(SourceBuffers &sourceBuffers,
     if (kind == DirectiveKind::Comment)
       continue;
 
-    CheckPattern pattern(found.type, *patternStore_, lineNumber);
+    DirectiveType type = found.type;
+    const size_t distance = size_t(patternText.data() - prefix.data());
+    type.prefixDistance = distance <= UINT16_MAX ? uint16_t(distance) : 0;
+    CheckPattern pattern(type, *patternStore_, lineNumber);
     ReadOutcome parsed =
         pattern.parsePatternText(patternText, prefix, sourceBuffers, options_,
                                  *patternStore_, *variables_, &errors);

@@ -40,6 +40,11 @@ struct DirectiveType {
   DirectiveKind kind = DirectiveKind::None;
   // Set of DirectiveModifier bits.
   uint8_t modifiers = 0;
+  // For a directive read from a check file, the bytes from the start of its
+  // prefix to its pattern text, when fewer than 65536; otherwise 0. Lets a
+  // directive find its prefix again without keeping a pointer to it (the
+  // field fills room the layout leaves free).
+  uint16_t prefixDistance = 0;
 
   DirectiveType() = default;
   DirectiveType(DirectiveKind directiveKind, int32_t directiveCount,

@@ -12,6 +12,7 @@
 #include "check/PatternVariableLists.h"
 
 #include <functional>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,6 +52,9 @@ public:
   // A text the pattern parser assembles each expression in before it is
   // copied into the arena; reused from one pattern to the next.
   std::string &expressionScratch() { return expressionScratch_; }
+  // Where the pattern parser's lists of one pattern take their memory: a
+  // pool that keeps what one pattern gave back for the next.
+  std::pmr::memory_resource &parseMemory() { return parseMemory_; }
 
 private:
   struct TextHash {
@@ -62,6 +66,7 @@ private:
 
   PatternArena arena_;
   std::string expressionScratch_;
+  std::pmr::unsynchronized_pool_resource parseMemory_;
   PatternVariableLists emptyLists_;
   std::unordered_map<std::string, unsigned, TextHash, std::equal_to<>>
       knownPieces_;

@@ -127,6 +127,36 @@ TEST_F(CheckEngineTest, ReadsKindsLinesAndPatternTexts) {
             checkText_.data() + checkText_.find("CHECK:    "));
 }
 
+TEST_F(CheckEngineTest, EveryDirectiveFindsItsPrefixAgain) {
+  // Prefixes of different lengths in turn, with and without NOT patterns of
+  // their own, and one whose pattern starts too far after it for the
+  // distance to be kept with the pattern.
+  options_.checkPrefixes = {"A", "LONGER"};
+  const std::string far(70000, ' ');
+  const std::string text = "A: one\nLONGER-NEXT: two\nA-NOT: no\nA: three\n"
+                           "LONGER:" + far + "four\nLONGER-NOT: no\n"
+                           "LONGER:" + far + "five\nA: six\n";
+  ASSERT_FALSE(read(text)) << errors_;
+  const std::vector<std::string> expected = {"A:", "LONGER-NEXT:", "A:",
+                                             "LONGER:" + far, "LONGER:" + far,
+                                             "A:"};
+  ASSERT_EQ(engine_->directives().size(), expected.size());
+  size_t from = 0;
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const CheckDirective &directive = engine_->directives()[i];
+    // The directive's own line, found by its pattern's place.
+    const size_t line = checkText_.rfind('\n', size_t(directive.location() -
+                                                      checkText_.data()));
+    from = line == std::string_view::npos ? 0 : line + 1;
+    ASSERT_EQ(checkText_.substr(from, expected[i].size()), expected[i]) << i;
+    EXPECT_EQ(directive.prefix().data(), checkText_.data() + from) << i;
+    EXPECT_EQ(directive.prefix(), i % 3 == 1 || i == 3 || i == 4
+                                      ? std::string_view("LONGER")
+                                      : std::string_view("A"))
+        << i;
+  }
+}
+
 TEST_F(CheckEngineTest, StrictWhitespaceWithFullLinesKeepsBlanks) {
   options_.strictWhitespace = true;
   options_.matchFullLines = true;
