@@ -41,11 +41,16 @@ public:
   PatternBuilder(CheckPattern &pattern, PatternStore &store,
                  VariableTable &variables)
       : regexText(store.expressionScratch()),
-        substitutions(&store.parseMemory()),
-        stringVarDefs(&store.parseMemory()),
-        numericVarDefs(&store.parseMemory()), pattern_(pattern),
+        substitutions(store.parseLists().substitutions),
+        stringVarDefs(store.parseLists().stringVarDefs),
+        numericVarDefs(store.parseLists().numericVarDefs), pattern_(pattern),
         store_(store), variables_(variables) {
     regexText.clear();
+    substitutions.clear();
+    if (!stringVarDefs.empty())
+      stringVarDefs.clear();
+    if (!numericVarDefs.empty())
+      numericVarDefs.clear();
   }
 
   CheckPattern &pattern() { return pattern_; }
@@ -68,11 +73,11 @@ public:
   }
 
   std::string &regexText;
-  // Their nodes come from the store's pool, which keeps them for the next
-  // pattern instead of returning them to the heap.
-  std::pmr::vector<Substitution *> substitutions;
-  std::pmr::map<std::string_view, unsigned> stringVarDefs;
-  std::pmr::unordered_map<std::string_view, NumericVarDef> numericVarDefs;
+  // The store's lists, emptied for this pattern: their storage is kept
+  // from one pattern to the next.
+  std::vector<Substitution *> &substitutions;
+  std::map<std::string_view, unsigned> &stringVarDefs;
+  std::unordered_map<std::string_view, NumericVarDef> &numericVarDefs;
 
 private:
   void storeLists(size_t textSize) {

@@ -12,7 +12,7 @@
 #include "check/PatternVariableLists.h"
 
 #include <functional>
-#include <memory_resource>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +20,8 @@
 #include <vector>
 
 namespace trovex {
+
+class Substitution;
 
 class PatternStore {
 public:
@@ -52,9 +54,14 @@ public:
   // A text the pattern parser assembles each expression in before it is
   // copied into the arena; reused from one pattern to the next.
   std::string &expressionScratch() { return expressionScratch_; }
-  // Where the pattern parser's lists of one pattern take their memory: a
-  // pool that keeps what one pattern gave back for the next.
-  std::pmr::memory_resource &parseMemory() { return parseMemory_; }
+  // The lists the pattern parser collects for one pattern before it stores
+  // them compactly; kept here so that their storage serves the next pattern.
+  struct ParseLists {
+    std::vector<Substitution *> substitutions;
+    std::map<std::string_view, unsigned> stringVarDefs;
+    std::unordered_map<std::string_view, NumericVarDef> numericVarDefs;
+  };
+  ParseLists &parseLists() { return parseLists_; }
 
 private:
   struct TextHash {
@@ -66,7 +73,7 @@ private:
 
   PatternArena arena_;
   std::string expressionScratch_;
-  std::pmr::unsynchronized_pool_resource parseMemory_;
+  ParseLists parseLists_;
   PatternVariableLists emptyLists_;
   std::unordered_map<std::string, unsigned, TextHash, std::equal_to<>>
       knownPieces_;
