@@ -27,9 +27,16 @@ const char *findOccurrence(const char *start, const char *end,
     return nullptr;
   const char *const lastStart = end - m;
   size_t compared = 0;
-  // Compares a candidate whose end bytes agree; null when it differs.
+  // Compares the inner bytes of a candidate whose end bytes agree; those
+  // of a short prefix one by one, which costs less than a call.
   auto agrees = [&](const char *p) {
-    return m <= 2 || std::memcmp(p + 1, needle.data() + 1, m - 2) == 0;
+    if (m <= 10) {
+      for (size_t i = 1; i + 1 < m; ++i)
+        if (p[i] != needle[i])
+          return false;
+      return true;
+    }
+    return std::memcmp(p + 1, needle.data() + 1, m - 2) == 0;
   };
   auto tooCostly = [&](const char *p) {
     compared += m;
@@ -88,15 +95,21 @@ std::string_view PrefixFinder::find(std::string_view text) {
   end_ = end;
   const char *best = nullptr;
   size_t bestSize = 0;
-  for (size_t k = 0; k < prefixes_.size(); ++k) {
+  const size_t count = prefixes_.size();
+  for (size_t k = 0; k < count; ++k) {
+    const char *next = next_[k];
+    // A prefix with no occurrence left stays without one.
+    if (next == nullptr && !fresh)
+      continue;
     const std::string_view prefix = prefixes_[k];
-    const char *&next = next_[k];
-    if (fresh || (next != nullptr && next < start)) {
+    if (fresh || next < start) {
       next = prefix.empty() ? start : findOccurrence(start, end, prefix);
+      next_[k] = next;
+      if (next == nullptr)
+        continue;
     }
-    if (next != nullptr &&
-        (best == nullptr || next < best ||
-         (next == best && prefix.size() > bestSize))) {
+    if (best == nullptr || next < best ||
+        (next == best && prefix.size() > bestSize)) {
       best = next;
       bestSize = prefix.size();
     }
