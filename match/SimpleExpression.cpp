@@ -370,6 +370,17 @@ bool SimpleExpression::parse(std::string_view expression, unsigned flags) {
       ++i;
       break;
     default:
+      if (!ignoreCase_ && stepCount_ < kMaxSteps && !isRepetition(i + 1)) {
+        // The common case, an ordinary byte taken once: its step directly.
+        Step &step = steps_[stepCount_];
+        step.set = ByteSet{};
+        step.set.add(static_cast<unsigned char>(c));
+        step.optional = false;
+        step.repeats = false;
+        literals_[stepCount_++] = c;
+        ++i;
+        continue;
+      }
       literal = c;
       ++i;
       break;
