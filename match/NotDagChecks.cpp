@@ -123,7 +123,10 @@ size_t matchDagNotPatterns(const CheckDirective &directive, MatchRun &run,
       ++cursor;
     }
 
-    if (!options.veryVerbose) {
+    // The placed match is reported when verbose (and not very verbose,
+    // which reported each attempt); a run that is not verbose reports no
+    // clean match.
+    if (options.verbose && !options.veryVerbose) {
       MatchResult placedResult;
       placedResult.match =
           MatchRange{placed.start, placed.end - placed.start};

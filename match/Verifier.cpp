@@ -131,7 +131,10 @@ size_t matchDirective(const CheckDirective &directive, MatchRun &run,
     if (reportNoVerdict(result, diagnostics))
       return kNoVerdict;
     const std::optional<MatchRange> match = result.match;
-    if (consumeReported(reportResult(
+    // A clean match of a run that is not verbose reports nothing.
+    const bool quiet = match && !result.error.isError() && !options.verbose;
+    if (!quiet &&
+        consumeReported(reportResult(
             /*expected=*/true, sourceBuffers, diagnostics, directive.prefix(),
             directive.location(), pattern, run.values(), attempt, searched,
             std::move(result), options, records)))
