@@ -57,7 +57,9 @@ size_t matchDagNotPatterns(const CheckDirective &directive, MatchRun &run,
     return 0;
 
   size_t groupStart = 0;
-  std::vector<OffsetRange> ranges; // sorted by start, pairwise disjoint
+  // Sorted by start, pairwise disjoint; a group's few fit without a heap
+  // block.
+  SmallArray<OffsetRange, 16> ranges;
   for (size_t index = 0; index < patterns.size(); ++index) {
     const CheckPattern &pattern = patterns[index];
     if (pattern.type().kind == DirectiveKind::Not) {
@@ -101,7 +103,10 @@ size_t matchDagNotPatterns(const CheckDirective &directive, MatchRun &run,
       while (cursor < ranges.size() && ranges[cursor].end <= candidate.start)
         ++cursor;
       if (cursor == ranges.size() || ranges[cursor].start >= candidate.end) {
-        ranges.insert(ranges.begin() + std::ptrdiff_t(cursor), candidate);
+        // Inserted at cursor: appended, then turned into place.
+        ranges.push_back(candidate);
+        std::rotate(ranges.begin() + std::ptrdiff_t(cursor), ranges.end() - 1,
+                    ranges.end());
         placed = candidate;
         break;
       }

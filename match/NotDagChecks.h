@@ -8,10 +8,10 @@
 
 #include "match/MatchDiag.h"
 #include "match/MatchResult.h"
+#include "support/errors/SmallArray.h"
 
 #include <cstddef>
 #include <string_view>
-#include <vector>
 
 namespace trovex {
 
@@ -22,8 +22,9 @@ class MatchRun;
 class OutStream;
 class SourceBuffers;
 
-// The NOT patterns still to be checked, in check-file order.
-using PendingNotList = std::vector<const CheckPattern *>;
+// The NOT patterns still to be checked, in check-file order; a directive's
+// few fit without a heap block.
+using PendingNotList = SmallArray<const CheckPattern *, 16>;
 
 // Matches the directive's DAG groups in slice and checks the NOT patterns
 // that stand before each group. Returns the end offset of the last group
