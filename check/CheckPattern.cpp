@@ -159,8 +159,11 @@ size_t findBlockStart(std::string_view text) {
     return std::string_view::npos;
   }
 #endif
+  // "[" and "{" differ only in the bit 0x20, which no other byte shares
+  // with them.
   for (; at + 1 < size; ++at)
-    if ((data[at] == '{' || data[at] == '[') && data[at + 1] == data[at])
+    if ((static_cast<unsigned char>(data[at]) | 0x20) == '{' &&
+        data[at + 1] == data[at])
       return at;
   return std::string_view::npos;
 }
@@ -177,6 +180,10 @@ public:
   // true on failure; stopped() then tells a lone "]" from other failures.
   [[nodiscard]] bool parsePieces(std::string_view text);
   bool stopped() const { return stopped_; }
+  // Whether the expression refers back to a group ("\1" to "\9"): only
+  // pieces and the reuse of a variable defined earlier in the pattern put
+  // one in, as escaped literal text never holds a backslash before a digit.
+  bool hasBackReference() const { return backReference_; }
 
 private:
   void report(SourcePos position, std::string_view message) {
@@ -204,6 +211,7 @@ private:
   OutStream &diagnostics_;
   unsigned nextGroup_ = 1;
   bool stopped_ = false;
+  bool backReference_ = false;
 };
 
 bool PatternParser::addRegexChunk(std::string_view piece, SourcePos position) {
@@ -222,6 +230,14 @@ bool PatternParser::addRegexChunk(std::string_view piece, SourcePos position) {
     }
     known = matcher.groupCount();
     pattern_.store().rememberPiece(piece, *known);
+  }
+  // Escaped pairs are stepped over whole, as the engine reads them.
+  for (size_t i = 0; i + 1 < piece.size(); ++i) {
+    if (piece[i] == '\\') {
+      if (piece[i + 1] >= '1' && piece[i + 1] <= '9')
+        backReference_ = true;
+      ++i;
+    }
   }
   pattern_.regexText += piece;
   nextGroup_ += *known;
@@ -372,6 +388,7 @@ bool PatternParser::parseBlock(std::string_view content) {
       return true;
     }
     p.regexText += '\\';
+    backReference_ = true;
     p.regexText += char('0' + group);
     return false;
   }
@@ -427,24 +444,18 @@ bool PatternParser::parsePieces(std::string_view text) {
 // limits; and group numbers shift, so a back-reference may come to name a
 // group that is still open. Either would make the pattern fail to compile
 // when it is matched, so it is refused here with a located error. Only an
-// expression with a back-reference is compiled (the size check is a linear
-// scan), so most patterns cost nothing more. Otherwise reports at position
-// and returns false.
+// expression with a back-reference (hasBackReference, as the parser found)
+// is compiled (the size check is a linear scan), so most patterns cost
+// nothing more. Otherwise reports at position and returns false.
 template <typename Report>
 bool isAssembledExpressionValid(const std::string &expression,
+                                bool hasBackReference,
                                 const CheckOptions &options,
                                 SourcePos position, Report &report) {
   std::string errorText;
   if (isRegexTooBig(expression, &errorText)) {
     report(position, "invalid regex: " + errorText);
     return false;
-  }
-  bool hasBackReference = false;
-  for (size_t i = 0; i + 1 < expression.size() && !hasBackReference; ++i) {
-    if (expression[i] == '\\') {
-      hasBackReference = expression[i + 1] >= '1' && expression[i + 1] <= '9';
-      ++i;
-    }
   }
   if (!hasBackReference)
     return true;
@@ -545,7 +556,8 @@ ReadOutcome CheckPattern::parsePatternText(
     return ReadOutcome::Stopped;
   if (!failed && anchored)
     builder.regexText += strict ? "$" : " *$";
-  if (!failed && !isAssembledExpressionValid(builder.regexText, options,
+  if (!failed && !isAssembledExpressionValid(builder.regexText,
+                                             parser.hasBackReference(), options,
                                              patternText.data(), report))
     failed = true;
   builder.storeExpression();

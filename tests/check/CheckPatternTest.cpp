@@ -303,6 +303,8 @@ TEST_F(CheckPatternTest, AssembledExpressionThatCannotCompileIsRefused) {
       {"[[X:(a)\\1]]", false, "invalid regex: Invalid back reference"},
       {"{{(a)(b)\\2}}", false, ""},
       {"[[X:a]]{{(b)}}[[X]]", false, ""},
+      // An escaped backslash before a digit refers to no group.
+      {"{{(a)\\\\1}}", false, ""},
   };
   for (const Case &c : cases) {
     errors_.clear();
