@@ -13,6 +13,10 @@
 #include <regex.h>
 #include <string.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -310,14 +314,32 @@ bool exceedsLimits(std::string_view source) {
 bool isPlainlySmall(std::string_view pattern) {
   if (pattern.size() > kMaxGroupNesting)
     return false;
-  for (size_t i = 0; i < pattern.size(); ++i) {
+  // Only a "{" or a "+" can make the answer no; blocks of 16 bytes without
+  // either are passed at once.
+  auto bad = [&](size_t i) {
     const char c = pattern[i];
     if (c == '{')
-      return false;
-    if (c == '+' && (i == 0 || std::string_view(")+*?(|^[\\").find(
-                                   pattern[i - 1]) != std::string_view::npos))
-      return false;
+      return true;
+    return c == '+' && (i == 0 || std::string_view(")+*?(|^[\\").find(
+                                      pattern[i - 1]) != std::string_view::npos);
+  };
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i brace = _mm_set1_epi8('{');
+  const __m128i plus = _mm_set1_epi8('+');
+  for (; i + 16 <= pattern.size(); i += 16) {
+    const __m128i block =
+        _mm_loadu_si128(reinterpret_cast<const __m128i *>(pattern.data() + i));
+    unsigned mask = unsigned(_mm_movemask_epi8(_mm_or_si128(
+        _mm_cmpeq_epi8(block, brace), _mm_cmpeq_epi8(block, plus))));
+    for (; mask != 0; mask &= mask - 1)
+      if (bad(i + size_t(__builtin_ctz(mask))))
+        return false;
   }
+#endif
+  for (; i < pattern.size(); ++i)
+    if (bad(i))
+      return false;
   return true;
 }
 
