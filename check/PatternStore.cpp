@@ -8,10 +8,15 @@ namespace trovex {
 PatternStore::PatternStore() = default;
 PatternStore::~PatternStore() = default;
 
-std::optional<unsigned> PatternStore::knownPiece(std::string_view piece) const {
+std::optional<unsigned> PatternStore::knownPiece(std::string_view piece) {
+  if (hasLastPiece_ && piece == lastPiece_)
+    return lastPieceGroups_;
   auto found = knownPieces_.find(piece);
   if (found == knownPieces_.end())
     return std::nullopt;
+  lastPiece_.assign(piece);
+  lastPieceGroups_ = found->second;
+  hasLastPiece_ = true;
   return found->second;
 }
 

@@ -44,7 +44,9 @@ public:
   // number forms) thousands of times, so the group count of each piece
   // that compiled is kept: the group count of piece when it is known to
   // compile, or none when it was never remembered.
-  std::optional<unsigned> knownPiece(std::string_view piece) const;
+  // The piece found last is compared first: a check file mostly repeats
+  // the same piece from one directive to the next.
+  std::optional<unsigned> knownPiece(std::string_view piece);
   // Remembers that piece compiles with groups groups. The cache holds at
   // most kMaxKnownPieces texts; it starts again empty when full.
   void rememberPiece(std::string_view piece, unsigned groups);
@@ -77,6 +79,9 @@ private:
   PatternVariableLists emptyLists_;
   std::unordered_map<std::string, unsigned, TextHash, std::equal_to<>>
       knownPieces_;
+  std::string lastPiece_;
+  unsigned lastPieceGroups_ = 0;
+  bool hasLastPiece_ = false;
 };
 
 } // namespace trovex
