@@ -1,8 +1,7 @@
 // Linear substring searches. The exact search tests blocks of candidate
-// starts (32 at a time where the processor can) on the needle's two end
-// bytes, and hands the work to memmem when that stops paying (or without
-// SSE2); the case-insensitive one folds ASCII capitals on the fly and keeps
-// the needle's prefix function, so no byte of the text is examined twice.
+// starts on the needle's two end bytes, and hands the work to memmem when
+// that stops paying (or without SSE2); the case-insensitive one folds ASCII capitals on the fly and keeps the
+// needle's prefix function, so no byte of the text is examined twice.
 #include "match/TextSearch.h"
 
 #include <cstring>
@@ -11,9 +10,6 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
 #endif
 
 namespace trovex {
@@ -115,58 +111,6 @@ size_t findByEnds(std::string_view text, std::string_view needle,
 }
 #endif
 
-#if defined(__x86_64__) && defined(__GNUC__)
-// findByEnds with blocks of 32 candidate starts, for processors that have
-// the 32-byte instructions (chosen at run time); the last starts go to
-// findByEnds, which also keeps the cost bound of the whole comparisons.
-__attribute__((target("avx2"))) size_t
-findByEndsWide(std::string_view text, std::string_view needle, size_t &from) {
-  const char *const data = text.data();
-  const size_t m = needle.size();
-  const size_t lastStart = text.size() - m;
-  const __m256i first = _mm256_set1_epi8(needle[0]);
-  const __m256i last = _mm256_set1_epi8(needle[m - 1]);
-  size_t compared = 0;
-  size_t at = 0;
-  while (at + 32 <= lastStart + 1) {
-    const __m256i starts =
-        _mm256_loadu_si256(reinterpret_cast<const __m256i *>(data + at));
-    const __m256i ends = _mm256_loadu_si256(
-        reinterpret_cast<const __m256i *>(data + at + m - 1));
-    unsigned mask = unsigned(_mm256_movemask_epi8(_mm256_and_si256(
-        _mm256_cmpeq_epi8(starts, first), _mm256_cmpeq_epi8(ends, last))));
-    while (mask != 0) {
-      const size_t candidate = at + size_t(__builtin_ctz(mask));
-      if (std::memcmp(data + candidate + 1, needle.data() + 1, m - 2) == 0)
-        return candidate;
-      compared += m;
-      if (compared > candidate + 256) {
-        from = candidate + 1;
-        return kUnresolved;
-      }
-      mask &= mask - 1;
-    }
-    at += 32;
-  }
-  // Fewer than 32 starts are left: the narrow search takes them, on the
-  // text from the first of them.
-  if (at > lastStart)
-    return std::string_view::npos;
-  size_t rest = 0;
-  const size_t found = findByEnds(text.substr(at), needle, rest);
-  if (found == kUnresolved) {
-    from = at + rest;
-    return kUnresolved;
-  }
-  return found == std::string_view::npos ? found : at + found;
-}
-
-bool hasWideCompare() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
-#endif
-
 } // namespace
 
 size_t findFixedString(std::string_view text, std::string_view needle,
@@ -178,12 +122,7 @@ size_t findFixedString(std::string_view text, std::string_view needle,
   size_t from = 0;
 #if defined(__SSE2__)
   if (needle.size() >= 2 && needle.size() <= text.size()) {
-#if defined(__x86_64__) && defined(__GNUC__)
-    const size_t found = hasWideCompare() ? findByEndsWide(text, needle, from)
-                                          : findByEnds(text, needle, from);
-#else
     const size_t found = findByEnds(text, needle, from);
-#endif
     if (found != kUnresolved)
       return found;
   }
