@@ -233,7 +233,8 @@ void writeCaretLine(OutStream &stream, std::string_view line, uint64_t caretAt,
 } // namespace
 
 // Texts of at least this size are placed by counting line feeds until the
-// count has cost as much as building their table would.
+// count has cost two passes over the text: a table costs one more pass and
+// its memory, and places near the last one cost little to count.
 constexpr uint64_t kCountedLookupMinimum = uint64_t(1) << 20;
 
 struct SourceBuffers::Entry {
@@ -241,9 +242,10 @@ struct SourceBuffers::Entry {
   mutable NewlineTable newlines;
   // Before a large text's table is built: the last place looked up, at
   // cursorOffset, and the bytes counted so far. A run that fails reports
-  // a few places, each a little after the last: counting from the last
-  // one costs about one pass over the text, where a table costs two and
-  // its memory.
+  // a few places, each near the last: counting from the last one (forward,
+  // or back when that is shorter than from the start) costs about one pass
+  // over the text, where a table costs two and its memory. Places spread
+  // over the text cost more to count; after two passes the table is built.
   mutable uint64_t cursorOffset = 0;
   mutable LinePlace cursorPlace;
   mutable uint64_t counted = 0;
@@ -251,7 +253,7 @@ struct SourceBuffers::Entry {
   LinePlace place(uint64_t offset) const {
     const uint64_t size = text->size();
     if (!std::holds_alternative<std::monostate>(newlines) ||
-        size < kCountedLookupMinimum || counted > size)
+        size < kCountedLookupMinimum || counted / 2 > size)
       return std::visit(
           [offset](const auto &offsets) -> LinePlace {
             if constexpr (std::is_same_v<std::decay_t<decltype(offsets)>,
@@ -262,6 +264,19 @@ struct SourceBuffers::Entry {
           },
           table());
     if (offset < cursorOffset) {
+      if (offset >= cursorOffset - offset) {
+        // Nearer the last place than the start: counted back from there.
+        const char *from = text->start() + offset;
+        const char *to = text->start() + cursorOffset;
+        cursorPlace.line -= countLineFeeds(from, to);
+        const void *last = memrchr(text->start(), '\n', size_t(offset));
+        cursorPlace.lineStart =
+            last ? uint64_t(static_cast<const char *>(last) - text->start()) + 1
+                 : 0;
+        counted += cursorOffset - offset;
+        cursorOffset = offset;
+        return cursorPlace;
+      }
       cursorOffset = 0;
       cursorPlace = LinePlace{};
     }

@@ -1,6 +1,7 @@
 // Blocks of 16 bytes are compared with a line feed at once. Counting sums
 // the comparison bytes of up to 255 blocks before adding them up, so no bit
-// count is needed; skipping counts each block's mask with a few shifts
+// count is needed; skipping passes stretches of 64 blocks the same way and
+// counts the blocks of the last stretch by their masks, with a few shifts
 // (a bit-count instruction is not part of the baseline instruction set).
 #include "support/text/LineFeeds.h"
 
@@ -55,6 +56,26 @@ uint64_t skipLineFeeds(std::string_view text, size_t &from, uint64_t count) {
   uint64_t passed = 0;
 #if defined(__SSE2__)
   const __m128i newline = _mm_set1_epi8('\n');
+  // Stretches of 64 blocks whose line feeds all come before the count-th
+  // are passed on their sum, as counting does; the stretch that holds it
+  // is gone through block by block.
+  const __m128i zero = _mm_setzero_si128();
+  constexpr size_t kStretch = 64 * 16;
+  while (passed < count && size_t(end - p) >= kStretch) {
+    __m128i sums = zero;
+    for (size_t i = 0; i < kStretch; i += 16)
+      sums = _mm_sub_epi8(
+          sums, _mm_cmpeq_epi8(
+                    _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i)),
+                    newline));
+    const __m128i halves = _mm_sad_epu8(sums, zero);
+    const uint64_t inStretch = uint64_t(_mm_cvtsi128_si32(halves)) +
+                               uint64_t(_mm_extract_epi16(halves, 4));
+    if (passed + inStretch >= count)
+      break;
+    passed += inStretch;
+    p += kStretch;
+  }
   while (passed < count && end - p >= 16) {
     unsigned bits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(
         _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), newline)));
