@@ -3,6 +3,8 @@
 // whether or not the input was loaded ahead.
 #include "run/InputLoader.h"
 
+#include "support/text/LineFeeds.h"
+
 #include <sys/stat.h>
 
 namespace trovex {
@@ -39,6 +41,10 @@ InputLoader::InputLoader(std::string_view path, bool strictWhitespace)
   try {
     thread_ = std::thread([this] {
       result_ = loadNormalizedFile(path_, copy_, strictWhitespace_);
+      // While the check file is still being read: the places of a failing
+      // run's reports are then found without a pass over the whole input.
+      if (!result_.error)
+        result_.lineCheckpoints = lineCheckpoints(result_.normalized);
     });
     started_ = true;
   } catch (const std::system_error &) {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace trovex {
 
@@ -22,6 +23,9 @@ struct LoadedText {
   std::unique_ptr<TextBuffer> loaded;
   std::string_view normalized;
   std::error_code error;
+  // Line checkpoints of the normalized text (lineCheckpoints), made by the
+  // loader's thread for a text loaded ahead; empty otherwise.
+  std::vector<uint64_t> lineCheckpoints;
 };
 
 // Loads path ("-" is standard input) and normalizes it: in place when its

@@ -221,9 +221,12 @@ void PreparedCheck::verify(InputRun &run, const RunText &input,
     run.sourceBuffers.addBuffer(viewText(text.text(), text.name()));
   }
   const std::string_view inputText = run.loaded.normalized;
-  run.sourceBuffers.addBuffer(
+  const unsigned inputId = run.sourceBuffers.addBuffer(
       viewText(inputText, run.loaded.loaded ? run.loaded.loaded->name()
                                             : input.name));
+  if (!run.loaded.lineCheckpoints.empty())
+    run.sourceBuffers.setLineCheckpoints(
+        inputId, std::move(run.loaded.lineCheckpoints));
 
   const DumpSettings &dump = settings_.dump;
   if (dump.mode != DumpMode::Never && options.verbose && !feed) {

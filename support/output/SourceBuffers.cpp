@@ -249,6 +249,8 @@ struct SourceBuffers::Entry {
   mutable uint64_t cursorOffset = 0;
   mutable LinePlace cursorPlace;
   mutable uint64_t counted = 0;
+  // Line feeds before every kLineCheckpointStride bytes, when given.
+  std::vector<uint64_t> checkpoints;
 
   LinePlace place(uint64_t offset) const {
     const uint64_t size = text->size();
@@ -263,6 +265,20 @@ struct SourceBuffers::Entry {
               return placeAmongLines(offsets, offset);
           },
           table());
+    // From the checkpoint before offset when the last place is not nearer.
+    const uint64_t chunk = offset / kLineCheckpointStride;
+    const uint64_t checkpointOffset = chunk * kLineCheckpointStride;
+    if (chunk < checkpoints.size() &&
+        (offset < cursorOffset || cursorOffset < checkpointOffset)) {
+      cursorOffset = checkpointOffset;
+      cursorPlace.line = 1 + checkpoints[chunk];
+      const void *before =
+          memrchr(text->start(), '\n', size_t(checkpointOffset));
+      cursorPlace.lineStart =
+          before ? uint64_t(static_cast<const char *>(before) - text->start()) +
+                       1
+                 : 0;
+    }
     if (offset < cursorOffset) {
       if (offset >= cursorOffset - offset) {
         // Nearer the last place than the start: counted back from there.
@@ -311,6 +327,11 @@ struct SourceBuffers::Entry {
     return newlines;
   }
 };
+
+void SourceBuffers::setLineCheckpoints(unsigned id,
+                                       std::vector<uint64_t> checkpoints) {
+  entries_[id - 1]->checkpoints = std::move(checkpoints);
+}
 
 SourceBuffers::SourceBuffers() = default;
 SourceBuffers::~SourceBuffers() = default;

@@ -76,6 +76,9 @@ public:
 
   // Takes ownership of a text; returns its 1-based identifier.
   unsigned addBuffer(std::unique_ptr<TextBuffer> text);
+  // Gives text id its line checkpoints (lineCheckpoints of its whole
+  // text), from which its places are then counted.
+  void setLineCheckpoints(unsigned id, std::vector<uint64_t> checkpoints);
   // The text of a valid identifier.
   const TextBuffer &bufferAt(unsigned id) const;
   unsigned bufferCount() const;

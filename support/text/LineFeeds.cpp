@@ -5,6 +5,8 @@
 // (a bit-count instruction is not part of the baseline instruction set).
 #include "support/text/LineFeeds.h"
 
+#include <algorithm>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -99,6 +101,18 @@ uint64_t skipLineFeeds(std::string_view text, size_t &from, uint64_t count) {
   if (passed < count)
     from = text.size();
   return passed;
+}
+
+std::vector<uint64_t> lineCheckpoints(std::string_view text) {
+  std::vector<uint64_t> checkpoints;
+  checkpoints.reserve(text.size() / kLineCheckpointStride + 1);
+  uint64_t count = 0;
+  for (size_t at = 0; at <= text.size(); at += kLineCheckpointStride) {
+    checkpoints.push_back(count);
+    const size_t end = std::min(text.size(), at + kLineCheckpointStride);
+    count += countLineFeeds(text.data() + at, text.data() + end);
+  }
+  return checkpoints;
 }
 
 } // namespace trovex

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace trovex {
 
@@ -16,5 +17,13 @@ uint64_t countLineFeeds(const char *start, const char *end);
 // passed: from ends just after the last one passed, or at the end of text
 // when fewer than count are left.
 uint64_t skipLineFeeds(std::string_view text, size_t &from, uint64_t count);
+
+// Bytes between two line checkpoints of a text.
+inline constexpr size_t kLineCheckpointStride = size_t(64) << 10;
+
+// The number of line feeds before each multiple of kLineCheckpointStride
+// in text (entry k: before offset k * kLineCheckpointStride), so that a
+// place is found by counting from the checkpoint before it.
+std::vector<uint64_t> lineCheckpoints(std::string_view text);
 
 } // namespace trovex

@@ -2,6 +2,8 @@
 // line-feed table widths, and the exact layout of rendered diagnostics.
 #include "support/output/SourceBuffers.h"
 
+#include "support/text/LineFeeds.h"
+
 #include "support/output/OutStream.h"
 
 #include <gtest/gtest.h>
@@ -226,36 +228,43 @@ TEST(SourceBuffersTest, ManyLines) {
   EXPECT_EQ(t.buffers.newlineTableWidth(t.id), 4u);
 }
 
-// A large text is first placed by counting from the last place looked up,
-// then, once that has cost a pass over the text, through its table: every
-// answer, forwards, backwards, on line feeds and at the end, is the same.
+// A large text is first placed by counting from the last place looked up
+// (or from the nearest line checkpoint, when it has them), then, once that
+// has cost two passes over the text, through its table: every answer,
+// forwards, backwards, on line feeds and at the end, is the same.
 TEST(SourceBuffersTest, LargeTextsCountBeforeTheyBuildATable) {
   std::string text;
   for (unsigned i = 0; text.size() < (size_t(3) << 20); ++i)
     text += std::string(i % 50, 'x') + "\n";
   text += "tail";
-  OneText t(text);
-  std::mt19937 rng(11);
-  std::vector<size_t> offsets = {0, 49, 50, 51, text.size() - 1,
-                                 text.size(), 1000, 999};
-  for (int i = 0; i < 40; ++i)
-    offsets.push_back(rng() % (text.size() + 1));
-  bool sawCounting = false;
-  for (size_t offset : offsets) {
-    const size_t before = text.rfind('\n', offset == 0 ? 0 : offset - 1);
-    const bool none = offset == 0 || before == std::string::npos;
-    const uint64_t line =
-        1 + uint64_t(std::count(text.begin(), text.begin() + offset, '\n'));
-    // The text has no carriage return: the column counts from the start
-    // of the line.
-    EXPECT_EQ(t.buffers.lineNumber(t.id, t.pos(offset)), line) << offset;
-    EXPECT_EQ(t.buffers.lineAndColumn(t.pos(offset), t.id),
-              std::make_pair(line, uint64_t(offset - (none ? 0 : before + 1) + 1)))
-        << offset;
-    sawCounting |= t.buffers.newlineTableWidth(t.id) == 0;
+  for (bool withCheckpoints : {false, true}) {
+    SCOPED_TRACE(withCheckpoints ? "checkpoints" : "no checkpoints");
+    OneText t(text);
+    if (withCheckpoints)
+      t.buffers.setLineCheckpoints(t.id, lineCheckpoints(text));
+    std::mt19937 rng(11);
+    std::vector<size_t> offsets = {0, 49, 50, 51, text.size() - 1,
+                                   text.size(), 1000, 999};
+    for (int i = 0; i < 40; ++i)
+      offsets.push_back(rng() % (text.size() + 1));
+    bool sawCounting = false;
+    for (size_t offset : offsets) {
+      const size_t before = text.rfind('\n', offset == 0 ? 0 : offset - 1);
+      const bool none = offset == 0 || before == std::string::npos;
+      const uint64_t line =
+          1 + uint64_t(std::count(text.begin(), text.begin() + offset, '\n'));
+      // The text has no carriage return: the column counts from the start
+      // of the line.
+      EXPECT_EQ(t.buffers.lineNumber(t.id, t.pos(offset)), line) << offset;
+      EXPECT_EQ(t.buffers.lineAndColumn(t.pos(offset), t.id),
+                std::make_pair(line, uint64_t(offset - (none ? 0 : before + 1) + 1)))
+          << offset;
+      sawCounting |= t.buffers.newlineTableWidth(t.id) == 0;
+    }
+    EXPECT_TRUE(sawCounting);
+    // From checkpoints, these few places never cost two passes: no table.
+    EXPECT_EQ(t.buffers.newlineTableWidth(t.id), withCheckpoints ? 0u : 4u);
   }
-  EXPECT_TRUE(sawCounting);
-  EXPECT_EQ(t.buffers.newlineTableWidth(t.id), 4u);
 }
 
 // Offsets past 4 GiB: the line feed table of a text that large holds 64-bit
