@@ -36,6 +36,7 @@
 #include "match/SimpleExpression.h"
 
 #include "match/TextSearch.h"
+#include "support/errors/ErrorValue.h"
 #include "support/text/CharacterSets.h"
 #include "support/text/RegexMatcher.h"
 
@@ -555,10 +556,13 @@ size_t SimpleExpression::leftmostStart(std::string_view text, size_t from,
 }
 
 size_t SimpleExpression::greedyEnd(std::string_view text, size_t at,
-                                   size_t to, size_t &reached) const {
+                                   size_t to, size_t &reached,
+                                   size_t *positions) const {
   const char *data = text.data();
   for (unsigned k = 0; k < stepCount_; ++k) {
     const Step &step = steps_[k];
+    if (positions)
+      positions[k] = at;
     if (at < to && step.set.has(static_cast<unsigned char>(data[at]))) {
       ++at;
       if (step.repeats)
@@ -570,6 +574,8 @@ size_t SimpleExpression::greedyEnd(std::string_view text, size_t at,
     }
   }
   reached = at;
+  if (positions)
+    positions[stepCount_] = at;
   if (endAnchor_ && at != text.size() && data[at] != '\n')
     return kNone;
   return at;
@@ -619,19 +625,14 @@ bool SimpleExpression::search(std::string_view text,
   }
   if (start == kNone)
     return false;
+  // The match is the greedy reading from its start; where each step
+  // begins gives the groups.
   size_t positions[kMaxSteps + 1];
-  size_t at = start;
-  for (unsigned k = 0; k < stepCount_; ++k) {
-    positions[k] = at;
-    const Step &step = steps_[k];
-    if (at < size && step.set.has(static_cast<unsigned char>(data[at]))) {
-      ++at;
-      if (step.repeats)
-        while (at < size && step.set.has(static_cast<unsigned char>(data[at])))
-          ++at;
-    }
-  }
-  positions[stepCount_] = at;
+  size_t reached = start;
+  const size_t at = greedyEnd(text, start, size, reached, positions);
+  // Never reached: the greedy reading succeeds wherever a match starts.
+  if (at == kNone)
+    unreachable("greedy reading failed at a match start", __FILE__, __LINE__);
   groups.clear();
   groups.reserve(groupCount_ + 1);
   groups.emplace_back(data + start, at - start);

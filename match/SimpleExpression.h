@@ -103,9 +103,10 @@ private:
   // The end of the greedy reading of the steps from at, taking no byte at
   // or past to (a line end or the text's end), or npos when it fails or
   // ends where "$" does not hold; reached is set to the last place the
-  // reading looked at.
+  // reading looked at and, when given, positions[k] to where step k began
+  // (positions[stepCount_] to where the reading ended).
   size_t greedyEnd(std::string_view text, size_t at, size_t to,
-                   size_t &reached) const;
+                   size_t &reached, size_t *positions = nullptr) const;
 
   Step steps_[kMaxSteps];
   Group groups_[kMaxGroups];
