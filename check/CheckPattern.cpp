@@ -49,8 +49,12 @@ public:
     substitutions.clear();
     if (!stringVarDefs.empty())
       stringVarDefs.clear();
+    // A fresh map, not a cleared one: the order in which a hash map lists
+    // its entries depends on its bucket count, and that must not depend on
+    // the patterns before.
     if (!numericVarDefs.empty())
-      numericVarDefs.clear();
+      std::unordered_map<std::string_view, NumericVarDef>().swap(
+          numericVarDefs);
   }
 
   CheckPattern &pattern() { return pattern_; }

@@ -272,12 +272,7 @@ struct SourceBuffers::Entry {
         (offset < cursorOffset || cursorOffset < checkpointOffset)) {
       cursorOffset = checkpointOffset;
       cursorPlace.line = 1 + checkpoints[chunk];
-      const void *before =
-          memrchr(text->start(), '\n', size_t(checkpointOffset));
-      cursorPlace.lineStart =
-          before ? uint64_t(static_cast<const char *>(before) - text->start()) +
-                       1
-                 : 0;
+      cursorPlace.lineStart = lineStartBefore(checkpointOffset);
     }
     if (offset < cursorOffset) {
       if (offset >= cursorOffset - offset) {
@@ -285,10 +280,7 @@ struct SourceBuffers::Entry {
         const char *from = text->start() + offset;
         const char *to = text->start() + cursorOffset;
         cursorPlace.line -= countLineFeeds(from, to);
-        const void *last = memrchr(text->start(), '\n', size_t(offset));
-        cursorPlace.lineStart =
-            last ? uint64_t(static_cast<const char *>(last) - text->start()) + 1
-                 : 0;
+        cursorPlace.lineStart = lineStartBefore(offset);
         counted += cursorOffset - offset;
         cursorOffset = offset;
         return cursorPlace;
@@ -309,6 +301,18 @@ struct SourceBuffers::Entry {
     counted += offset - cursorOffset;
     cursorOffset = offset;
     return cursorPlace;
+  }
+
+  // The start of the line holding offset, found back from it; the bytes
+  // looked at count as counted, so that places on very long lines end up
+  // in the table rather than searching the same line again and again.
+  uint64_t lineStartBefore(uint64_t offset) const {
+    const void *last = memrchr(text->start(), '\n', size_t(offset));
+    const uint64_t start =
+        last ? uint64_t(static_cast<const char *>(last) - text->start()) + 1
+             : 0;
+    counted += offset - start;
+    return start;
   }
 
   const NewlineTable &table() const {

@@ -47,6 +47,37 @@ protected:
   StringOutStream stream_{errors_};
 };
 
+// The parser's lists are kept from one pattern to the next; the order of
+// a pattern's numeric definitions must still be that of a first parse,
+// whatever the patterns before it defined.
+TEST_F(CheckPatternTest, NumericDefinitionOrderDoesNotDependOnEarlierPatterns) {
+  std::string many;
+  for (int i = 0; i < 40; ++i)
+    many += "[[#A" + std::to_string(i) + ":]] ";
+  CheckPattern first = make();
+  ASSERT_FALSE(parse(many, first)) << errors_;
+  const std::string text = "[[#X:]] [[#Y:]] [[#Z:]] [[#W:]]";
+  auto order = [](const CheckPattern &pattern) {
+    std::string names;
+    for (const auto &[name, definition] : pattern.numericVarDefs())
+      names += std::string(name) + " ";
+    return names;
+  };
+  CheckPattern after = make();
+  ASSERT_FALSE(parse(text, after)) << errors_;
+
+  PatternStore freshStore;
+  VariableTable freshVariables;
+  freshVariables.makeLinePseudoVariable();
+  CheckPattern alone(DirectiveType{DirectiveKind::Plain, 1, 0}, freshStore, 1);
+  unsigned id = buffers_.addBuffer(copyText(text, "check.txt"));
+  ASSERT_EQ(alone.parsePatternText(buffers_.bufferAt(id).text(), "CHECK",
+                                   buffers_, {}, freshStore, freshVariables,
+                                   &stream_),
+            ReadOutcome::Ok);
+  EXPECT_EQ(order(after), order(alone));
+}
+
 TEST_F(CheckPatternTest, AssemblesExpressions) {
   struct Case {
     std::string_view text;
